@@ -1,0 +1,32 @@
+// The commands that open outside documents, as values that can also print their command line.
+#pragma once
+#include <QString>
+
+#include <cstdint>
+
+namespace vorundel {
+
+struct DocumentCommand {
+    enum class Kind {
+        Start, // "cmd /c start X": open a file or web address with the associated program
+        HelpTopic, // "hh F::/T": a topic of a compiled HTML Help file
+    };
+    Kind kind = Kind::Start;
+    QString target; // Start: the file (stored with "\") or web address; HelpTopic: the CHM file
+    QString topic; // HelpTopic only: "T250057a.htm"
+
+    // The Windows command line, e.g. "cmd /c start pdf\zemorin1.pdf".
+    QString commandLine() const;
+    bool isWebAddress() const;
+    bool operator==(const DocumentCommand&) const = default;
+};
+
+constexpr const char* kDefaultServiceAddress = "http://127.0.0.1:8080";
+
+DocumentCommand volumeCommand(int buttonTag); // "cmd /c start pdf\zemorin%d.pdf", tag + 1
+DocumentCommand readmeCommand(); // "cmd /c start readme.html"
+DocumentCommand pagePdfCommand(const QString& imageName); // "cmd /c start pdf\" + stem + ".pdf"
+DocumentCommand helpTopicCommand(const QString& chmFile, std::int32_t tag); // "hh F::/T25%.04d%s.htm"
+DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t tag);
+
+} // namespace vorundel

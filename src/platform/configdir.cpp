@@ -1,0 +1,15 @@
+#include "platform/configdir.h"
+
+#include <QDir>
+
+namespace vorundel {
+
+QString userConfigDir()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+} // namespace vorundel

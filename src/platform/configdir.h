@@ -1,0 +1,9 @@
+// The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+#pragma once
+#include <QString>
+
+namespace vorundel {
+
+QString userConfigDir();
+
+} // namespace vorundel

@@ -1,0 +1,12 @@
+#include "platform/error.h"
+
+#include <cstring>
+
+namespace vorundel {
+
+QString systemErrorText(int errnum)
+{
+    return QString::fromLocal8Bit(std::strerror(errnum));
+}
+
+} // namespace vorundel

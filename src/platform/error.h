@@ -1,0 +1,24 @@
+// The one exception type: a failure carrying the message the user is shown.
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace vorundel {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message)
+    {
+    }
+    const QString& message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+// The system's text for errno (strerror), as the messages quote it.
+QString systemErrorText(int errnum);
+
+} // namespace vorundel

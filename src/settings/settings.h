@@ -1,0 +1,38 @@
+// The settings module: where the settings file lies, the one settings object, window bounds.
+#pragma once
+#include "settings/inifile.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace vorundel {
+
+// The settings object between OpenSettings and CloseSettings; null otherwise.
+extern std::unique_ptr<IniFile> iniFile;
+
+// ".\zemorin100.ini" when ".\zemorin100.txt" exists and is not read-only (relative to the current
+// directory, the program's folder); otherwise zemorin100.ini in the user's configuration folder.
+QString settingsFilePath();
+void OpenSettings();
+void CloseSettings();
+
+// What the bounds routines need of a window; the core knows no widgets.
+class FormGeometry {
+public:
+    virtual ~FormGeometry() = default;
+    virtual QString componentName() const = 0;
+    virtual int left() const = 0;
+    virtual int top() const = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual void setLeft(int v) = 0;
+    virtual void setTop(int v) = 0;
+    virtual void setWidth(int v) = 0;
+    virtual void setHeight(int v) = 0;
+};
+
+void RestoreFormBounds(FormGeometry& window);
+void SaveFormBounds(FormGeometry& window);
+
+} // namespace vorundel
