@@ -2,63 +2,163 @@
 
 #include "platform/error.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorundel {
 
 namespace {
 
-QString causeOf(const QSaveFile& file, int savedErrno)
+// The errno of a failed call; a call that made no progress without saying why counts as a full disk.
+int lastError()
 {
-    if (savedErrno != 0)
-        return systemErrorText(savedErrno);
-    return file.errorString();
+    return errno != 0 ? errno : ENOSPC;
+}
+
+int writeAll(int fd, const char* data, qint64 size, off_t offset)
+{
+    while (size > 0) {
+        errno = 0;
+        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return lastError();
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return 0;
+}
+
+bool readAll(int fd, QByteArray& out)
+{
+    char buf[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        out.append(buf, n);
+        offset += n;
+    }
+}
+
+int replaceContent(int fd, const QByteArray& bytes)
+{
+    if (const int e = writeAll(fd, bytes.constData(), bytes.size(), 0))
+        return e;
+    if (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0)
+        return lastError();
+    return 0;
+}
+
+// The folder refuses new files, so the file is rewritten where it is. That cannot be atomic; the
+// old content is kept in memory and put back when the new one does not fit.
+QString writeInPlace(const QByteArray& target, const QByteArray& bytes)
+{
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return systemErrorText(lastError());
+    QByteArray old;
+    if (!readAll(fd, old)) {
+        const int e = lastError();
+        ::close(fd);
+        return systemErrorText(e);
+    }
+    int e = replaceContent(fd, bytes);
+    if (e != 0)
+        (void)replaceContent(fd, old);
+    if (::close(fd) != 0 && e == 0)
+        e = lastError();
+    return e ? systemErrorText(e) : QString();
+}
+
+// A symlinked file keeps its link: the file it points at is the one replaced.
+QByteArray targetOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty())
+            return QFile::encodeName(real);
+    }
+    return QFile::encodeName(path);
 }
 
 } // namespace
 
 QString writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Only a folder we cannot create files in falls back to writing in place.
-    file.setDirectWriteFallback(true);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return causeOf(file, errno);
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        errno = 0;
-        const qint64 n = file.write(data, left);
-        if (n <= 0) {
-            const int e = errno;
-            file.cancelWriting();
-            return causeOf(file, e);
-        }
-        data += n;
-        left -= n;
+    const QByteArray target = targetOf(path);
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            return systemErrorText(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        // The owner write bit is honoured even for root, who passes access().
+        if (!(old.st_mode & S_IWUSR))
+            return systemErrorText(EACCES);
+        if (::access(target.constData(), W_OK) != 0)
+            return systemErrorText(lastError());
     }
-    errno = 0;
-    if (!file.flush()) {
-        const int e = errno;
-        file.cancelWriting();
-        return causeOf(file, e);
+
+    const int slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+
+    // A new file gets 0666 less the umask like any other; an old file's bits are copied below.
+    const mode_t createMode = exists ? S_IRUSR | S_IWUSR : 0666;
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temp = folder + '/' + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    // commit() renames over the old file; fsync first so a crash cannot leave a stub.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
-        const int e = errno;
-        file.cancelWriting();
+    if (fd < 0) {
+        const int e = lastError();
+        if (exists && (e == EACCES || e == EPERM))
+            return writeInPlace(target, bytes);
         return systemErrorText(e);
     }
-    errno = 0;
-    if (!file.commit())
-        return causeOf(file, errno);
+
+    int e = writeAll(fd, bytes.constData(), bytes.size(), 0);
+    if (e == 0 && exists) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            e = lastError();
+        // Root editing another user's file leaves it theirs; anyone else cannot and need not.
+        else if (::geteuid() == 0)
+            (void)::fchown(fd, old.st_uid, old.st_gid);
+    }
+    // The rename must not reach the disk before the data does.
+    if (e == 0 && ::fsync(fd) != 0)
+        e = lastError();
+    if (::close(fd) != 0 && e == 0)
+        e = lastError();
+    if (e == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        e = lastError();
+    if (e != 0) {
+        ::unlink(temp.constData());
+        return systemErrorText(e);
+    }
+
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
     return {};
 }
 

@@ -5,7 +5,7 @@
 namespace vorundel {
 
 enum class FileAccess {
-    Missing, // the query fails: no such file
+    Missing, // the query fails: no such file, or its folder cannot be searched
     ReadOnly, // owner write bit clear, or the file system refuses writing (EROFS, no permission)
     Writable,
 };

@@ -1,0 +1,61 @@
+#include "settings/settings.h"
+
+#include "platform/configdir.h"
+#include "platform/fileattributes.h"
+
+#include <QDir>
+
+namespace vorundel {
+
+std::unique_ptr<IniFile> iniFile;
+
+namespace {
+
+const QString windowSection = QStringLiteral("window");
+
+} // namespace
+
+QString settingsFilePath()
+{
+    const QDir here = QDir::current();
+    // A read-only or missing marker means the program's folder cannot take the settings (a CD, a
+    // shared install); the user's own configuration folder stands in for the system drive.
+    if (queryFileAccess(here.absoluteFilePath(QStringLiteral("zemorin100.txt"))) == FileAccess::Writable)
+        return here.absoluteFilePath(QStringLiteral("zemorin100.ini"));
+    return userConfigDir() + QStringLiteral("/zemorin100.ini");
+}
+
+void OpenSettings()
+{
+    iniFile = std::make_unique<IniFile>(settingsFilePath());
+}
+
+void CloseSettings()
+{
+    iniFile.reset();
+}
+
+// Without open settings there is nowhere to read from or save to; the window keeps its bounds.
+void RestoreFormBounds(FormGeometry& window)
+{
+    if (!iniFile)
+        return;
+    const QString name = window.componentName();
+    window.setLeft(iniFile->ReadInteger(windowSection, name + QStringLiteral(".left"), window.left()));
+    window.setTop(iniFile->ReadInteger(windowSection, name + QStringLiteral(".top"), window.top()));
+    window.setWidth(iniFile->ReadInteger(windowSection, name + QStringLiteral(".width"), window.width()));
+    window.setHeight(iniFile->ReadInteger(windowSection, name + QStringLiteral(".height"), window.height()));
+}
+
+void SaveFormBounds(FormGeometry& window)
+{
+    if (!iniFile)
+        return;
+    const QString name = window.componentName();
+    iniFile->WriteInteger(windowSection, name + QStringLiteral(".left"), window.left());
+    iniFile->WriteInteger(windowSection, name + QStringLiteral(".top"), window.top());
+    iniFile->WriteInteger(windowSection, name + QStringLiteral(".width"), window.width());
+    iniFile->WriteInteger(windowSection, name + QStringLiteral(".height"), window.height());
+}
+
+} // namespace vorundel
