@@ -17,7 +17,10 @@ struct DocumentCommand {
 
     // The Windows command line, e.g. "cmd /c start pdf\zemorin1.pdf".
     QString commandLine() const;
-    bool isWebAddress() const;
+    bool isWebAddress() const; // "scheme://..." rather than a file
+    // What to hand to the opener: a web address as it stands, a file (or the CHM file) as one absolute
+    // path under programFolder, its "\" separators turned into folders.
+    QString resolvedTarget(const QString& programFolder) const;
     bool operator==(const DocumentCommand&) const = default;
 };
 

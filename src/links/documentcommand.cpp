@@ -1,0 +1,68 @@
+#include "links/documentcommand.h"
+
+#include "links/references.h"
+#include "platform/nativepath.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace vorundel {
+
+QString DocumentCommand::commandLine() const
+{
+    switch (kind) {
+    case Kind::HelpTopic:
+        return QStringLiteral("hh ") + target + QStringLiteral("::/") + topic;
+    case Kind::Start:
+        break;
+    }
+    return QStringLiteral("cmd /c start ") + target;
+}
+
+bool DocumentCommand::isWebAddress() const
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return kind == Kind::Start && scheme.match(target).hasMatch();
+}
+
+QString DocumentCommand::resolvedTarget(const QString& programFolder) const
+{
+    if (isWebAddress())
+        return target;
+    // Always absolute, so a stored name can never be read as an option of the opener.
+    const QDir folder(QDir(programFolder).absolutePath());
+    return QDir::cleanPath(folder.absoluteFilePath(nativePath(target)));
+}
+
+DocumentCommand volumeCommand(int buttonTag)
+{
+    return { DocumentCommand::Kind::Start, QString::asprintf("pdf\\zemorin%d.pdf", buttonTag + 1), {} };
+}
+
+DocumentCommand readmeCommand() { return { DocumentCommand::Kind::Start, QStringLiteral("readme.html"), {} }; }
+
+DocumentCommand pagePdfCommand(const QString& imageName)
+{
+    // The page PDF lies in "pdf\" itself, named like the image with ".pdf" for its last four characters.
+    const QString stem = imageName.size() > 4 ? imageName.left(imageName.size() - 4) : QString();
+    return { DocumentCommand::Kind::Start, QStringLiteral("pdf\\") + stem + QStringLiteral(".pdf"), {} };
+}
+
+DocumentCommand helpTopicCommand(const QString& chmFile, std::int32_t tag)
+{
+    const CanonReference ref = referenceFromTag(tag);
+    const QString topic = QString::asprintf("T25%.04d", ref.page) + QChar(ref.columnLetter())
+        + QStringLiteral(".htm");
+    return { DocumentCommand::Kind::HelpTopic, chmFile, topic };
+}
+
+DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t tag)
+{
+    const CanonReference ref = referenceFromTag(tag);
+    return { DocumentCommand::Kind::Start,
+        serviceAddress
+            + QString::asprintf("/ardexon/taishorefer.csp?taisho_link=25%.04d%.02d", ref.page, ref.column),
+        {} };
+}
+
+} // namespace vorundel

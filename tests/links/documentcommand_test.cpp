@@ -1,0 +1,91 @@
+// The document commands: the command lines they print and the targets they open.
+#include "links/documentcommand.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failures: QString as text, not as a list of code units.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace vorundel;
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    DocumentCommand command;
+    const char* commandLine;
+};
+
+class CommandLineTable : public ::testing::TestWithParam<CommandCase> { };
+
+TEST_P(CommandLineTable, PrintsTheWindowsCommandLine)
+{
+    EXPECT_EQ(GetParam().command.commandLine(), QString::fromUtf8(GetParam().commandLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTable,
+    ::testing::Values(CommandCase { "ButtonA", volumeCommand(0), "cmd /c start pdf\\zemorin1.pdf" },
+        CommandCase { "ButtonC", volumeCommand(2), "cmd /c start pdf\\zemorin3.pdf" },
+        CommandCase { "ButtonJ", volumeCommand(9), "cmd /c start pdf\\zemorin10.pdf" },
+        CommandCase { "Readme", readmeCommand(), "cmd /c start readme.html" },
+        CommandCase { "PagePdf", pagePdfCommand(QStringLiteral("A0012.jpg")), "cmd /c start pdf\\A0012.pdf" },
+        CommandCase { "PagePdfFiveChars", pagePdfCommand(QStringLiteral("b.jpg")), "cmd /c start pdf\\b.pdf" },
+        CommandCase { "PagePdfFourChars", pagePdfCommand(QStringLiteral("a.jp")), "cmd /c start pdf\\.pdf" },
+        CommandCase { "PagePdfEmpty", pagePdfCommand(QString()), "cmd /c start pdf\\.pdf" },
+        CommandCase { "HelpPage57a", helpTopicCommand(QStringLiteral("T25n1509.chm"), 229),
+            "hh T25n1509.chm::/T250057a.htm" },
+        CommandCase { "HelpPage102c", helpTopicCommand(QStringLiteral("T25n1509.chm"), 411),
+            "hh T25n1509.chm::/T250102c.htm" },
+        CommandCase { "HelpPage7b", helpTopicCommand(QStringLiteral("other.chm"), 30), "hh other.chm::/T250007b.htm" },
+        CommandCase { "SearchPage57a", searchServiceCommand(QString::fromLatin1(kDefaultServiceAddress), 229),
+            "cmd /c start http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25005701" },
+        CommandCase { "SearchPage102c", searchServiceCommand(QString::fromLatin1(kDefaultServiceAddress), 411),
+            "cmd /c start http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25010203" }),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST(DocumentCommand, HelpTopicKeepsFileAndTopicApart)
+{
+    const DocumentCommand c = helpTopicCommand(QStringLiteral("help\\T25n1509.chm"), 411);
+    EXPECT_EQ(c.kind, DocumentCommand::Kind::HelpTopic);
+    EXPECT_EQ(c.target, QStringLiteral("help\\T25n1509.chm"));
+    EXPECT_EQ(c.topic, QStringLiteral("T250102c.htm"));
+    EXPECT_FALSE(c.isWebAddress());
+}
+
+TEST(DocumentCommand, WebAddressesAreOnlyStartCommandsWithAScheme)
+{
+    EXPECT_TRUE(searchServiceCommand(QStringLiteral("http://127.0.0.1:8080"), 229).isWebAddress());
+    EXPECT_TRUE(searchServiceCommand(QStringLiteral("HTTPS://example.org"), 229).isWebAddress());
+    EXPECT_FALSE(readmeCommand().isWebAddress());
+    EXPECT_FALSE(pagePdfCommand(QStringLiteral("http.jpg")).isWebAddress());
+    // A drive letter is no scheme.
+    EXPECT_FALSE((DocumentCommand { DocumentCommand::Kind::Start, QStringLiteral("c:\\x.pdf"), {} }).isWebAddress());
+}
+
+TEST(DocumentCommand, ResolvedTargetIsOneAbsolutePathUnderTheProgramFolder)
+{
+    const QString folder = QStringLiteral("/opt/vorundel");
+    struct {
+        DocumentCommand command;
+        const char* expected;
+    } const cases[] = {
+        { volumeCommand(2), "/opt/vorundel/pdf/zemorin3.pdf" },
+        { readmeCommand(), "/opt/vorundel/readme.html" },
+        { pagePdfCommand(QStringLiteral("A0012.jpg")), "/opt/vorundel/pdf/A0012.pdf" },
+        // A name that looks like an option still becomes a path, never an argument of its own kind.
+        { pagePdfCommand(QStringLiteral("-n x.jpg")), "/opt/vorundel/pdf/-n x.pdf" },
+        { helpTopicCommand(QStringLiteral("T25n1509.chm"), 229), "/opt/vorundel/T25n1509.chm" },
+        { helpTopicCommand(QStringLiteral("help\\T25n1509.chm"), 229), "/opt/vorundel/help/T25n1509.chm" },
+        { helpTopicCommand(QStringLiteral("/srv/canon/T25n1509.chm"), 229), "/srv/canon/T25n1509.chm" },
+        { searchServiceCommand(QStringLiteral("http://127.0.0.1:8080"), 411),
+            "http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25010203" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.command.resolvedTarget(folder), QString::fromUtf8(c.expected)) << c.expected;
+    EXPECT_EQ(volumeCommand(0).resolvedTarget(QStringLiteral("/opt/vorundel/")),
+        QStringLiteral("/opt/vorundel/pdf/zemorin1.pdf"));
+}
+
+} // namespace
