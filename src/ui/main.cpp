@@ -1,1 +1,7 @@
-int main() { return 0; }
+// Entry of the reader.
+#include "ui/startup.h"
+
+int main(int argc, char** argv)
+{
+    return vorundel::runReader(argc, argv);
+}

@@ -1,0 +1,466 @@
+#include "ui/form1.h"
+
+#include "index/records.h"
+#include "links/references.h"
+#include "platform/error.h"
+#include "platform/fileattributes.h"
+#include "platform/launcher.h"
+#include "platform/nativepath.h"
+#include "settings/settings.h"
+#include "ui/errorreporter.h"
+#include "ui/fonts.h"
+#include "ui/helpwindow.h"
+#include "ui/imageframe.h"
+#include "ui/matchmodel.h"
+#include "ui/outlinemodel.h"
+#include "ui/pictureloader.h"
+#include "ui/splitterbar.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace vorundel;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QString toQString(std::u16string_view s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
+}
+
+std::u16string_view toView(const QString& s)
+{
+    return { reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()) };
+}
+
+// The window's bounds as the settings module sees them. A value equal to the current one is not
+// applied, so a missing key leaves the window where the windowing system will place it.
+class FormBounds : public FormGeometry {
+public:
+    explicit FormBounds(QWidget& w)
+        : w_(w)
+    {
+    }
+    QString componentName() const override { return w_.objectName(); }
+    int left() const override { return w_.x(); }
+    int top() const override { return w_.y(); }
+    int width() const override { return w_.width(); }
+    int height() const override { return w_.height(); }
+    void setLeft(int v) override
+    {
+        if (v != w_.x())
+            w_.move(v, w_.y());
+    }
+    void setTop(int v) override
+    {
+        if (v != w_.y())
+            w_.move(w_.x(), v);
+    }
+    void setWidth(int v) override
+    {
+        if (v != w_.width())
+            w_.resize(v, w_.height());
+    }
+    void setHeight(int v) override
+    {
+        if (v != w_.height())
+            w_.resize(w_.width(), v);
+    }
+
+private:
+    QWidget& w_;
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    return b;
+}
+
+} // namespace
+
+TForm1::TForm1(const QString& programFolder, QWidget* parent)
+    : QWidget(parent)
+    , programFolder_(QDir(programFolder).absolutePath())
+    , outlineModel_(new OutlineModel(nodes, this))
+    , matchModel_(new MatchModel(nodes, this))
+{
+    Form1 = this;
+    installFontSubstitutions();
+    buildControls();
+    runHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::buildControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vorundel"));
+    setFont(windowFont());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    resize(785, 501);
+    const QFont text = textFont();
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Top bar: absolute places as designed.
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(41);
+    Label1 = new QLabel(QStringLiteral("檢索"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(0, 8, 32, 16);
+    TntEdit1 = new QLineEdit(Panel1);
+    TntEdit1->setObjectName(QStringLiteral("TntEdit1"));
+    TntEdit1->setGeometry(36, 8, 105, 24);
+    listjpg = makeButton(Panel1, "listjpg", QStringLiteral("圖檔"), { 144, 8, 41, 25 });
+    Label2 = new QLabel(QStringLiteral("閱讀PDF"), Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(196, 10, 59, 16);
+    // Component names do not follow the letters: the tag tells the volume.
+    struct Volume {
+        const char* name;
+        QPushButton** field;
+    };
+    const Volume volumes[10] = { { "Button1", &Button1 }, { "Button2", &Button2 }, { "Button4", &Button4 },
+        { "Button3", &Button3 }, { "Button6", &Button6 }, { "Button5", &Button5 }, { "Button8", &Button8 },
+        { "Button7", &Button7 }, { "Button10", &Button10 }, { "Button9", &Button9 } };
+    QWidget* previous = listjpg;
+    setTabOrder(TntEdit1, listjpg);
+    for (int tag = 0; tag < 10; ++tag) {
+        QPushButton* b = makeButton(Panel1, volumes[tag].name, QString(QChar(u'A' + tag)), { 256 + 40 * tag, 8, 41, 25 });
+        b->setProperty("tag", tag);
+        *volumes[tag].field = b;
+        connect(b, &QPushButton::clicked, this, [this, tag] { runHandler([&] { Button1Click(tag); }); });
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    Button11 = makeButton(Panel1, "Button11", QStringLiteral("操作說明"), { 672, 8, 75, 25 });
+    setTabOrder(previous, Button11);
+    for (QWidget* w : { static_cast<QWidget*>(Label1), static_cast<QWidget*>(TntEdit1),
+             static_cast<QWidget*>(Label2), static_cast<QWidget*>(listjpg), static_cast<QWidget*>(Button11) })
+        w->setFont(text);
+    outer->addWidget(Panel1);
+
+    // Upper panel: match list, Splitter2, tree (aligned right, its own width).
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedHeight(136);
+    auto* row = new QHBoxLayout(Panel2);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    lbMatch = new QListView(Panel2);
+    lbMatch->setObjectName(QStringLiteral("lbMatch"));
+    lbMatch->setModel(matchModel_);
+    lbMatch->setUniformItemSizes(true);
+    lbMatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lbMatch->setFont(text);
+    tv = new QTreeView(Panel2);
+    tv->setObjectName(QStringLiteral("tv"));
+    tv->setModel(outlineModel_);
+    tv->setHeaderHidden(true);
+    tv->setUniformRowHeights(true);
+    tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tv->setSelectionMode(QAbstractItemView::SingleSelection);
+    tv->setIndentation(19);
+    tv->setFrameShape(QFrame::NoFrame);
+    tv->setFont(text);
+    tv->setFixedWidth(479);
+    tv->setContextMenuPolicy(Qt::PreventContextMenu);
+    tv->viewport()->installEventFilter(this);
+    {
+        // The selection stays visible when the tree has no focus.
+        QPalette p = tv->palette();
+        p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+        tv->setPalette(p);
+    }
+    Splitter2 = new SplitterBar(Qt::Horizontal, tv, Panel2);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    row->addWidget(lbMatch, 1);
+    row->addWidget(Splitter2);
+    row->addWidget(tv);
+    outer->addWidget(Panel2);
+
+    Splitter1 = new SplitterBar(Qt::Vertical, Panel2, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    outer->addWidget(Splitter1);
+
+    Frame11 = new TFrame1(this);
+    outer->addWidget(Frame11, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setFont(text);
+    QAction* openpdf1 = PopupMenu1->addAction(QStringLiteral("View PDF"));
+    openpdf1->setObjectName(QStringLiteral("openpdf1"));
+    connect(openpdf1, &QAction::triggered, this, [this] { runHandler([&] { openpdf1Click(); }); });
+
+    setTabOrder(Button11, lbMatch);
+    setTabOrder(lbMatch, tv);
+
+    connect(TntEdit1, &QLineEdit::textChanged, this, [this] { runHandler([&] { TntEdit1Change(); }); });
+    connect(listjpg, &QPushButton::clicked, this, [this] { runHandler([&] { listjpgClick(); }); });
+    connect(Button11, &QPushButton::clicked, this, [this] { runHandler([&] { Button11Click(); }); });
+    connect(lbMatch, &QListView::clicked, this, [this] { runHandler([&] { lbMatchClick(); }); });
+    // Only a mouse click shows a note; keyboard moves in the tree do not.
+    connect(tv, &QTreeView::clicked, this, [this] { runHandler([&] { tvClick(); }); });
+}
+
+QString TForm1::indexPath() const
+{
+    return programFolder_ + QStringLiteral("/data.txt");
+}
+
+void TForm1::FormCreate()
+{
+    QDir::setCurrent(programFolder_);
+    // A failed load is reported; the nodes made so far are shown and never written back.
+    runHandler([this] { nodes.LoadFromFile(indexPath()); });
+    setArchiveOnly(indexPath());
+    records.clear();
+    SplitRecords(nodes, records);
+    outlineModel_->reload();
+    OpenSettings();
+    imgFolder = iniFile->ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), QStringLiteral("img\\"));
+    FormBounds bounds(*this);
+    RestoreFormBounds(bounds);
+    tv->setFixedWidth(iniFile->ReadInteger(QStringLiteral("window"), QStringLiteral("tv.width"), 480));
+    Panel2->setFixedHeight(iniFile->ReadInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), 150));
+    chmFile = iniFile->ReadString(QStringLiteral("taisho"), QStringLiteral("chm"), QStringLiteral("T25n1509.chm"));
+    serviceAddress = iniFile->ReadString(
+        QStringLiteral("taisho"), QStringLiteral("service"), QString::fromLatin1(kDefaultServiceAddress));
+    isAdmin = iniFile->ReadBool(QStringLiteral("system"), QStringLiteral("admin"), false);
+    sortPic = iniFile->ReadBool(QStringLiteral("system"), QStringLiteral("sortpic"), false);
+}
+
+void TForm1::FormDestroy()
+{
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    // Every step runs even when an earlier one fails: a settings file on a read-only medium
+    // must not cost the marks of an editing session.
+    if (iniFile) {
+        runHandler([this] {
+            FormBounds bounds(*this);
+            SaveFormBounds(bounds);
+        });
+        runHandler([this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), tv->width()); });
+        runHandler([this] {
+            iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), Panel2->height());
+        });
+    }
+    runHandler([this] {
+        tv->hide();
+        JoinRecords(nodes, records);
+    });
+    runHandler([this] { SaveIndex(nodes, indexPath()); });
+    records.clear();
+    CloseSettings();
+}
+
+int TForm1::selectedNode() const
+{
+    const QModelIndexList selected = tv->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : OutlineModel::nodeOf(selected.first());
+}
+
+void TForm1::selectNode(int node)
+{
+    const QModelIndex index = outlineModel_->indexOfNode(node);
+    tv->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TForm1::tvClick()
+{
+    ShowNote();
+}
+
+void TForm1::ShowNote()
+{
+    const int node = selectedNode();
+    if (node < 0)
+        return;
+    const std::int32_t d = nodes.data(node);
+    if (d == -1) {
+        Frame11->currentImage.clear();
+        Frame11->blank();
+        return;
+    }
+    const Tplaceholder place = ParseRecord(records[d]);
+    BuildLinkMenu(nodes.text(d));
+    const QString name = toQString(place.image);
+    if (name != Frame11->currentImage) {
+        const QString path = nativePath(imgFolder + name.left(1) + QLatin1Char('\\') + name);
+        if (regularFileExists(path)) {
+            Frame11->showPicture(loadPicture(path));
+            Frame11->currentImage = name;
+        }
+    }
+    const std::u16string_view title = nodes.text(d);
+    if (!title.empty() && title.front() == u'[')
+        Frame11->scrollTo(Frame11->Image1->width(), 0);
+    else if (place.x != 0 && place.y != 0)
+        Frame11->scrollTo(place.x - Frame11->width() / 2, place.y - Frame11->height() / 4);
+}
+
+void TForm1::BuildLinkMenu(std::u16string_view text)
+{
+    PopupMenu1->clear();
+    QAction* openpdf1 = PopupMenu1->addAction(QStringLiteral("View PDF"));
+    openpdf1->setObjectName(QStringLiteral("openpdf1"));
+    connect(openpdf1, &QAction::triggered, this, [this] { runHandler([&] { openpdf1Click(); }); });
+    for (const CanonReference& ref : ScanReferences(text)) {
+        const QString letter(QChar(ref.columnLetter()));
+        const std::int32_t tag = ref.tag();
+        QAction* a = PopupMenu1->addAction(
+            QStringLiteral("Ardexon ") + QStringLiteral("連接 Ardexon T1509,Pg:%1%2").arg(ref.page).arg(letter));
+        a->setData(tag);
+        connect(a, &QAction::triggered, this, [this, tag] { runHandler([&] { Ardexon1Click(tag); }); });
+        QAction* z = PopupMenu1->addAction(
+            QStringLiteral("Zelph ") + QStringLiteral("連接 ZELPH T1509,Pg:25-%1%2").arg(ref.page).arg(letter));
+        z->setData(tag);
+        connect(z, &QAction::triggered, this, [this, tag] { runHandler([&] { Zelph1Click(tag); }); });
+    }
+}
+
+void TForm1::TntEdit1Change()
+{
+    const QString s = TntEdit1->text();
+    std::vector<std::int32_t> hits;
+    if (!s.isEmpty()) {
+        const std::u16string_view needle = toView(s);
+        const int n = nodes.count();
+        for (int i = 0; i < n; ++i)
+            if (nodes.text(i).find(needle) != std::u16string_view::npos)
+                hits.push_back(i);
+    }
+    matchModel_->setNodeMatches(std::move(hits));
+}
+
+void TForm1::listjpgClick()
+{
+    QStringList names;
+    std::vector<std::int32_t> entries;
+    std::u16string prev;
+    for (int i = 0; i < records.size(); ++i) {
+        Tplaceholder place = ParseRecord(records[i]);
+        if (place.image != prev && !place.image.empty()) {
+            names.push_back(toQString(place.image));
+            entries.push_back(i);
+        }
+        prev = std::move(place.image);
+    }
+    matchModel_->setEntries(std::move(names), std::move(entries));
+    if (sortPic)
+        matchModel_->setSorted(true);
+}
+
+void TForm1::lbMatchClick()
+{
+    const QModelIndex entry = lbMatch->currentIndex();
+    if (!entry.isValid())
+        return;
+    const int node = matchModel_->nodeAt(entry.row());
+    selectNode(node);
+    tv->scrollTo(outlineModel_->indexOfNode(node), QAbstractItemView::PositionAtTop);
+    tv->repaint();
+    ShowNote();
+}
+
+void TForm1::MarkPosition(int X, int Y)
+{
+    if (!isAdmin)
+        return;
+    const int node = selectedNode();
+    if (node < 0)
+        return;
+    const std::int32_t d = nodes.data(node);
+    if (d == -1)
+        return;
+    Tplaceholder place;
+    place.image = Frame11->currentImage.toStdU16String();
+    place.x = X;
+    place.y = Y;
+    records.set(d, FormatRecord(place));
+    const int next = nodes.next(node);
+    if (next >= 0) {
+        selectNode(next);
+        tv->scrollTo(outlineModel_->indexOfNode(next));
+        ShowNote();
+    }
+}
+
+void TForm1::Button1Click(int tag)
+{
+    carryOut(volumeCommand(tag));
+}
+
+void TForm1::Button11Click()
+{
+    carryOut(readmeCommand());
+}
+
+void TForm1::openpdf1Click()
+{
+    const int node = selectedNode();
+    if (node < 0 || nodes.data(node) == -1)
+        return;
+    const Tplaceholder place = ParseRecord(records[nodes.data(node)]);
+    carryOut(pagePdfCommand(toQString(place.image)));
+}
+
+void TForm1::Ardexon1Click(std::int32_t tag)
+{
+    carryOut(searchServiceCommand(serviceAddress, tag));
+}
+
+void TForm1::Zelph1Click(std::int32_t tag)
+{
+    carryOut(helpTopicCommand(chmFile, tag));
+}
+
+void TForm1::carryOut(const DocumentCommand& command)
+{
+    const QString target = command.resolvedTarget(programFolder_);
+    if (command.kind == DocumentCommand::Kind::HelpTopic)
+        HelpWindow::shared()->showTopic(target, command.topic);
+    else
+        openWithDesktop(target);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right click opens the link menu of the note shown last and leaves the selection alone.
+    if (watched == tv->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            PopupMenu1->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,107 @@
+// The main window: outline, search, image list, page view, document buttons and the link menu.
+#pragma once
+#include "index/outline.h"
+#include "index/records.h"
+#include "links/documentcommand.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QTreeView;
+class TFrame1;
+
+namespace vorundel {
+class MatchModel;
+class OutlineModel;
+class SplitterBar;
+} // namespace vorundel
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // programFolder is where the collection lies; FormCreate makes it the current directory.
+    explicit TForm1(const QString& programFolder, QWidget* parent = nullptr);
+    ~TForm1() override; // runs FormDestroy
+
+    void FormCreate();
+    void FormDestroy();
+
+    // Handlers
+    void tvClick(); // = ShowNote
+    void ShowNote();
+    void TntEdit1Change();
+    void listjpgClick();
+    void lbMatchClick();
+    void Button1Click(int tag);
+    void Button11Click();
+    void openpdf1Click();
+    void Ardexon1Click(std::int32_t tag);
+    void Zelph1Click(std::int32_t tag);
+    void MarkPosition(int X, int Y);
+    void BuildLinkMenu(std::u16string_view text);
+
+    // The selected node of tv, -1 when none.
+    int selectedNode() const;
+    void selectNode(int node);
+
+    // Controls, named as in the window design.
+    QWidget* Panel1;
+    QLabel* Label1;
+    QLineEdit* TntEdit1;
+    QPushButton* listjpg;
+    QLabel* Label2;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* Button6;
+    QPushButton* Button7;
+    QPushButton* Button8;
+    QPushButton* Button9;
+    QPushButton* Button10;
+    QPushButton* Button11;
+    QWidget* Panel2;
+    QListView* lbMatch;
+    vorundel::SplitterBar* Splitter2;
+    QTreeView* tv;
+    vorundel::SplitterBar* Splitter1;
+    TFrame1* Frame11;
+    QMenu* PopupMenu1;
+
+    // State
+    vorundel::Outline nodes; // what tv shows
+    vorundel::Records records;
+    QString imgFolder;
+    QString chmFile;
+    QString serviceAddress;
+    bool isAdmin = false;
+    bool sortPic = false;
+
+    const QString& programFolder() const { return programFolder_; }
+    vorundel::OutlineModel* outlineModel() const { return outlineModel_; }
+    vorundel::MatchModel* matchModel() const { return matchModel_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void carryOut(const vorundel::DocumentCommand& command);
+    QString indexPath() const;
+
+    QString programFolder_;
+    vorundel::OutlineModel* outlineModel_;
+    vorundel::MatchModel* matchModel_;
+    bool destroyed_ = false;
+};
+
+// The main window, reachable from the page frame (which calls MarkPosition).
+extern TForm1* Form1;

@@ -1,0 +1,51 @@
+// The page view: the page image at natural size in a scrolling frame, reporting clicks for the editor mode.
+#pragma once
+#include <QImage>
+#include <QScrollArea>
+#include <QString>
+
+#include <cstdint>
+
+class TFrame1;
+
+// Image1: paints its picture at natural size, only the exposed part.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(TFrame1* frame);
+    void setPicture(QImage picture);
+    const QImage& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TFrame1* frame_;
+    QImage picture_;
+    bool leftPressed_ = false;
+};
+
+class TFrame1 : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TFrame1(QWidget* parent = nullptr);
+
+    TImage* Image1;
+    QString currentImage; // the image name whose picture Image1 holds
+    std::int32_t clickX = 0;
+    std::int32_t clickY = 0;
+
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void Image1Click();
+
+    // Shows a loaded picture at its natural size.
+    void showPicture(QImage picture);
+    // Hides the picture (a heading): size 0, nothing to click.
+    void blank();
+    // Clamped scroll positions, also before the scroll area has seen the new size.
+    void scrollTo(int horizontal, int vertical);
+    int horizontalPosition() const;
+    int verticalPosition() const;
+};

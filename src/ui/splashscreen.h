@@ -1,0 +1,12 @@
+// The splash window shown while the index loads.
+#pragma once
+#include <QWidget>
+
+class QLabel;
+
+class Tsplashscreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tsplashscreen(QWidget* parent = nullptr);
+    QLabel* Panel1;
+};

@@ -1,0 +1,80 @@
+#include "ui/startup.h"
+
+#include "ui/errorreporter.h"
+#include "ui/form1.h"
+#include "ui/splashscreen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <memory>
+
+namespace vorundel {
+
+StartupOptions parseCommandLine(const QStringList& arguments)
+{
+    StartupOptions options;
+    const QStringList args = arguments.mid(1);
+    for (const QString& a : args) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            options.help = true;
+        else if (a.startsWith(QLatin1Char('-')) && a.size() > 1)
+            options.usageError = true;
+    }
+    QStringList folders;
+    for (const QString& a : args)
+        if (!a.startsWith(QLatin1Char('-')) || a.size() == 1)
+            folders << a;
+    if (folders.size() > 1)
+        options.usageError = true;
+    else if (folders.size() == 1)
+        options.folder = folders.first();
+    return options;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "usage: vorundel [FOLDER]\n"
+        "\n"
+        "Opens the study-note collection in FOLDER: its data.txt outline, the page images,\n"
+        "PDF volumes, read-me page and help edition that lie there. Without FOLDER the\n"
+        "collection beside the executable is opened.\n"
+        "\n"
+        "  --help   show this text\n");
+}
+
+int runReader(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const StartupOptions options = parseCommandLine(QCoreApplication::arguments());
+    if (options.help) {
+        std::fputs(qPrintable(usageText()), stdout);
+        return 0;
+    }
+    if (options.usageError) {
+        std::fputs(qPrintable(usageText()), stderr);
+        return 2;
+    }
+    QApplication::setApplicationDisplayName(applicationTitle());
+    const QString folder = options.folder.isEmpty() ? QCoreApplication::applicationDirPath() : options.folder;
+
+    // The splash is painted before the long load in the main window's creation.
+    auto splash = std::make_unique<Tsplashscreen>();
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    TForm1 form(folder);
+    splash->hide();
+    splash.reset();
+
+    form.show();
+    form.TntEdit1->setFocus();
+    return app.exec();
+}
+
+} // namespace vorundel
