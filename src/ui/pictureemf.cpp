@@ -1,0 +1,92 @@
+#include "ui/pictureemf.h"
+
+#include "ui/picturefile.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <emf2svg.h>
+
+namespace vorundel {
+namespace {
+
+constexpr quint32 emrHeader = 1;
+constexpr quint32 emfSignature = 0x464D4520; // " EMF"
+constexpr qsizetype headerMinSize = 88;
+constexpr double pixelsPerInch = 96.0;
+constexpr double frameUnitsPerInch = 2540.0; // rclFrame is in 0.01 mm
+constexpr int maxSide = 32767; // QPainter's raster engine limit
+
+qint32 readInt(const QByteArray& data, qsizetype offset)
+{
+    return qFromLittleEndian<qint32>(data.constData() + offset);
+}
+
+// Natural size from the header: the frame (the picture's physical size), else the device bounds.
+QSize naturalSize(const QByteArray& data)
+{
+    const qint64 frameWidth = qint64(readInt(data, 32)) - readInt(data, 24);
+    const qint64 frameHeight = qint64(readInt(data, 36)) - readInt(data, 28);
+    if (frameWidth > 0 && frameHeight > 0) {
+        const double width = std::round(frameWidth * pixelsPerInch / frameUnitsPerInch);
+        const double height = std::round(frameHeight * pixelsPerInch / frameUnitsPerInch);
+        if (width > maxSide || height > maxSide)
+            return {};
+        return QSize(int(width), int(height));
+    }
+    // Bounds are inclusive device pixels.
+    const qint64 boundsWidth = qint64(readInt(data, 16)) - readInt(data, 8) + 1;
+    const qint64 boundsHeight = qint64(readInt(data, 20)) - readInt(data, 12) + 1;
+    if (boundsWidth > 0 && boundsHeight > 0 && boundsWidth <= maxSide && boundsHeight <= maxSide)
+        return QSize(int(boundsWidth), int(boundsHeight));
+    return {};
+}
+
+} // namespace
+
+QImage decodeEmf(const QByteArray& data, const QString& path)
+{
+    // libemf2svg trusts what it is given, so only a real EMF header gets that far.
+    if (data.size() < headerMinSize || quint32(readInt(data, 0)) != emrHeader
+        || quint32(readInt(data, 40)) != emfSignature)
+        throw pictureError(path, QStringLiteral("invalid metafile"));
+    const QSize size = naturalSize(data);
+    if (size.isEmpty())
+        throw pictureError(path, QStringLiteral("the metafile has no usable size"));
+
+    QByteArray contents = data; // emf2svg takes a non-const buffer
+    generatorOptions options {};
+    options.nameSpace = const_cast<char*>("svg");
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    options.imgWidth = size.width();
+    options.imgHeight = size.height();
+    char* svg = nullptr;
+    size_t svgLength = 0;
+    const int ok = emf2svg(contents.data(), size_t(contents.size()), &svg, &svgLength, &options);
+    const std::unique_ptr<char, decltype(&std::free)> svgOwner(svg, &std::free);
+    if (!ok || !svg || svgLength == 0)
+        throw pictureError(path, QStringLiteral("invalid metafile"));
+
+    QSvgRenderer renderer(QByteArray(svg, qsizetype(svgLength)));
+    if (!renderer.isValid())
+        throw pictureError(path, QStringLiteral("invalid metafile"));
+
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        throw pictureError(path,
+            QStringLiteral("%1 × %2 pixels do not fit in memory").arg(size.width()).arg(size.height()));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return image;
+}
+
+} // namespace vorundel

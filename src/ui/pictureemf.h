@@ -1,0 +1,13 @@
+// Drawing an EMF page image at its natural size: libemf2svg translates it, QtSvg paints it.
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace vorundel {
+
+// A white Format_RGB32 image sized by the header's frame at 96 dpi. Throws Error naming path
+// when the data is not an enhanced metafile.
+QImage decodeEmf(const QByteArray& data, const QString& path);
+
+} // namespace vorundel

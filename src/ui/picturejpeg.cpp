@@ -1,0 +1,144 @@
+#include "ui/picturejpeg.h"
+
+#include "platform/error.h"
+#include "ui/picturefile.h"
+
+#include <QSysInfo>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <type_traits>
+
+#include <jpeglib.h>
+
+namespace vorundel {
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return; we jump back to the
+// phase that was running. Warnings keep libjpeg's default handling and do not fail the load.
+struct JpegError {
+    jpeg_error_mgr mgr; // first, so cinfo->err points at the whole struct
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void exitWithJump(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+
+// Everything the jumping phases touch; plain C data, so skipping frames with longjmp is harmless.
+struct JpegJob {
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    bool cmyk;
+    bool adobeInverted;
+};
+static_assert(std::is_trivially_destructible_v<JpegJob>);
+
+// Colour goes straight into RGB32's memory order (0xAARRGGBB in a native 32-bit word); the
+// alpha variants are used because libjpeg-turbo leaves the X byte of the "X" spaces undefined,
+// while RGB32 requires it to be 0xff.
+constexpr J_COLOR_SPACE rgb32ColorSpace
+    = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+// The phases below call setjmp themselves and hold only trivially destructible locals, so a
+// longjmp out of libjpeg never crosses a C++ object with a destructor.
+
+bool startJpeg(JpegJob* job, const unsigned char* data, unsigned long size)
+{
+    if (setjmp(job->error.jump))
+        return false;
+    j_decompress_ptr cinfo = &job->cinfo;
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, data, size);
+    jpeg_read_header(cinfo, TRUE);
+    switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        cinfo->out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        // CMYK rows are four bytes a pixel like RGB32, so they are decoded in place and converted.
+        cinfo->out_color_space = JCS_CMYK;
+        job->cmyk = true;
+        job->adobeInverted = cinfo->saw_Adobe_marker;
+        break;
+    default:
+        cinfo->out_color_space = rgb32ColorSpace;
+        break;
+    }
+    jpeg_start_decompress(cinfo);
+    return true;
+}
+
+inline void cmykRowToRgb32(JSAMPROW row, JDIMENSION width, bool adobeInverted)
+{
+    // Adobe writes CMYK inverted (255 = no ink); plain CMYK has 255 = full ink.
+    const unsigned flip = adobeInverted ? 0 : 255;
+    for (JDIMENSION x = 0; x < width; ++x) {
+        const JSAMPLE* p = row + 4 * x;
+        const unsigned c = p[0] ^ flip, m = p[1] ^ flip, y = p[2] ^ flip, k = p[3] ^ flip;
+        const QRgb rgb = qRgb(int(c * k / 255), int(m * k / 255), int(y * k / 255));
+        reinterpret_cast<QRgb*>(row)[x] = rgb; // same bytes as the CMYK pixel just read
+    }
+}
+
+bool readJpegRows(JpegJob* job, uchar* bits, qsizetype bytesPerLine)
+{
+    if (setjmp(job->error.jump))
+        return false;
+    j_decompress_ptr cinfo = &job->cinfo;
+    constexpr JDIMENSION maxRows = 16;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW rows[maxRows];
+        const JDIMENSION first = cinfo->output_scanline;
+        const JDIMENSION wanted = std::min(maxRows, cinfo->output_height - first);
+        for (JDIMENSION i = 0; i < wanted; ++i)
+            rows[i] = bits + qsizetype(first + i) * bytesPerLine;
+        const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, wanted);
+        if (job->cmyk)
+            for (JDIMENSION i = 0; i < got; ++i)
+                cmykRowToRgb32(rows[i], cinfo->output_width, job->adobeInverted);
+        if (got == 0)
+            return true; // cannot happen with a memory source; leaves the rest as allocated
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+Error jpegError(const JpegJob& job)
+{
+    return Error(QString::asprintf("JPEG error #%d", job.error.mgr.msg_code));
+}
+
+} // namespace
+
+QImage decodeJpeg(const QByteArray& data, const QString& path)
+{
+    JpegJob job {};
+    job.cinfo.err = jpeg_std_error(&job.error.mgr);
+    job.error.mgr.error_exit = exitWithJump;
+    struct Destroy {
+        JpegJob& job;
+        ~Destroy() { jpeg_destroy_decompress(&job.cinfo); } // safe before create: mem is null
+    } destroy { job };
+
+    if (!startJpeg(&job, reinterpret_cast<const unsigned char*>(data.constData()),
+            static_cast<unsigned long>(data.size())))
+        throw jpegError(job);
+
+    const j_decompress_ptr cinfo = &job.cinfo;
+    const QImage::Format format
+        = cinfo->out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
+    QImage image(int(cinfo->output_width), int(cinfo->output_height), format);
+    if (image.isNull())
+        throw pictureError(path,
+            QStringLiteral("%1 × %2 pixels do not fit in memory").arg(cinfo->output_width).arg(cinfo->output_height));
+
+    if (!readJpegRows(&job, image.bits(), image.bytesPerLine()))
+        throw jpegError(job);
+    return image;
+}
+
+} // namespace vorundel
