@@ -1,0 +1,108 @@
+// Finding notes: the title search and the page-image list, and choosing an entry.
+#include "readerfixture.h"
+
+#include "ui/imageframe.h"
+#include "ui/matchmodel.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+
+using namespace testing_support;
+
+namespace {
+
+class FindingTest : public ReaderTest {
+protected:
+    void openWith(const QStringList& index, bool sortpic = false)
+    {
+        collection.writeIndex(index);
+        collection.addPage(QStringLiteral("p1.jpg"), 1500, 2500);
+        collection.addPage(QStringLiteral("p2.jpg"), 900, 900);
+        if (sortpic)
+            collection.writeSettings(QStringLiteral("[system]\nsortpic=1\n"));
+        open();
+    }
+    QStringList entries() const
+    {
+        QStringList e;
+        for (int i = 0; i < form->matchModel()->rowCount(); ++i)
+            e << QStringLiteral("%1>%2").arg(form->matchModel()->textAt(i)).arg(form->matchModel()->nodeAt(i));
+        return e;
+    }
+    void clickEntry(int row)
+    {
+        const QModelIndex index = form->matchModel()->index(row);
+        form->lbMatch->scrollTo(index);
+        QTest::mouseClick(form->lbMatch->viewport(), Qt::LeftButton, {}, form->lbMatch->visualRect(index).center());
+    }
+};
+
+const QStringList kOutline = {
+    QStringLiteral("序說"), // 0 heading
+    QStringLiteral("\t說如是=p1.jpg|700|1800|"), // 1
+    QStringLiteral("\t如是我聞=p1.jpg|100|200|"), // 2
+    QStringLiteral("釋初品"), // 3 heading
+    QStringLiteral("\t總說=p2.jpg"), // 4
+    QStringLiteral("\tcase Case=p1.jpg"), // 5
+};
+
+} // namespace
+
+TEST_F(FindingTest, TypingListsEveryNodeContainingTheText)
+{
+    openWith(kOutline);
+    QTest::keyClicks(form->TntEdit1, QStringLiteral("說"));
+    EXPECT_EQ(entries(), QStringList({ QStringLiteral("序說>0"), QStringLiteral("說如是>1"), QStringLiteral("總說>4") }));
+    QTest::keyClicks(form->TntEdit1, QStringLiteral("如"));
+    EXPECT_EQ(entries(), QStringList({ QStringLiteral("說如是>1") }));
+    // Case-sensitive, code unit by code unit.
+    form->TntEdit1->setText(QStringLiteral("Case"));
+    EXPECT_EQ(entries(), QStringList({ QStringLiteral("case Case>5") }));
+    form->TntEdit1->clear();
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(FindingTest, ChoosingAResultShowsItsPageScrolledToItsSpot)
+{
+    openWith(kOutline);
+    QTest::keyClicks(form->TntEdit1, QStringLiteral("說"));
+    clickEntry(1);
+    EXPECT_EQ(form->selectedNode(), 1);
+    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    const int w = form->Frame11->width(), h = form->Frame11->height();
+    EXPECT_EQ(form->Frame11->horizontalScrollBar()->value(),
+        std::clamp(700 - w / 2, 0, form->Frame11->horizontalScrollBar()->maximum()));
+    EXPECT_EQ(form->Frame11->verticalScrollBar()->value(),
+        std::clamp(1800 - h / 4, 0, form->Frame11->verticalScrollBar()->maximum()));
+    // A heading in the list blanks the page.
+    clickEntry(0);
+    EXPECT_EQ(form->selectedNode(), 0);
+    EXPECT_EQ(form->Frame11->Image1->size(), QSize(0, 0));
+}
+
+TEST_F(FindingTest, ImageListHasOneEntryPerRun)
+{
+    openWith({ QStringLiteral("a=p1.jpg"), QStringLiteral("b=p1.jpg|1|1|"), QStringLiteral("heading"),
+        QStringLiteral("c=p2.jpg"), QStringLiteral("d=p1.jpg"), QStringLiteral("e="), QStringLiteral("f=|3|4|") });
+    QTest::mouseClick(form->listjpg, Qt::LeftButton);
+    EXPECT_EQ(entries(),
+        QStringList({ QStringLiteral("p1.jpg>0"), QStringLiteral("p2.jpg>3"), QStringLiteral("p1.jpg>4") }));
+    clickEntry(1);
+    EXPECT_EQ(form->selectedNode(), 3);
+    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
+}
+
+TEST_F(FindingTest, SortpicSortsTheImageListAndEveryLaterSearch)
+{
+    openWith({ QStringLiteral("zeta=p2.jpg"), QStringLiteral("alpha=p1.jpg"), QStringLiteral("beta a=p2.jpg") }, true);
+    QTest::keyClicks(form->TntEdit1, QStringLiteral("a"));
+    EXPECT_EQ(entries(), QStringList({ QStringLiteral("zeta>0"), QStringLiteral("alpha>1"), QStringLiteral("beta a>2") }));
+    QTest::mouseClick(form->listjpg, Qt::LeftButton);
+    EXPECT_EQ(entries(), QStringList({ QStringLiteral("p1.jpg>1"), QStringLiteral("p2.jpg>0"), QStringLiteral("p2.jpg>2") }));
+    form->TntEdit1->setText(QStringLiteral("et"));
+    EXPECT_EQ(entries(), QStringList({ QStringLiteral("beta a>2"), QStringLiteral("zeta>0") }));
+}

@@ -1,0 +1,169 @@
+// The link menu rebuilt from the shown note's references, and what its items and the buttons start.
+#include "readerfixture.h"
+
+#include "platform/launcher.h"
+#include "ui/outlinemodel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace testing_support;
+
+namespace {
+
+class RecordingLauncher : public vorundel::Launcher {
+public:
+    void start(const QString& program, const QStringList& arguments) override
+    {
+        started << (QStringList { program } + arguments);
+    }
+    QList<QStringList> started;
+};
+
+class LinkMenuTest : public ReaderTest {
+protected:
+    void SetUp() override
+    {
+        ReaderTest::SetUp();
+        vorundel::setLauncher(&launcher);
+        collection.writeIndex({
+            QStringLiteral("Plain title=A0001.jpg"), // 0
+            QStringLiteral("Two refs（大正25，57a）and（大正25，102c）=A0001.jpg|5|5|"), // 1
+            QStringLiteral("One digit（大正25，7b）=A0002.jpg"), // 2
+            QStringLiteral("Heading（大正25，9a）"), // 3
+            QStringLiteral("Broken（大正25，x7a）（大正25，57）（大正25，57d）=A0001.jpg"), // 4
+            QStringLiteral("Hostile=a b;$(touch pwned)&'q\".jpg"), // 5
+        });
+        open();
+    }
+    void TearDown() override
+    {
+        vorundel::setLauncher(nullptr);
+        ReaderTest::TearDown();
+    }
+    QStringList captions() const
+    {
+        QStringList c;
+        for (QAction* a : form->PopupMenu1->actions())
+            c << a->text();
+        return c;
+    }
+    QList<int> tags() const
+    {
+        QList<int> t;
+        for (QAction* a : form->PopupMenu1->actions())
+            if (a->data().isValid())
+                t << a->data().toInt();
+        return t;
+    }
+    QAction* item(int i) const { return form->PopupMenu1->actions().at(i); }
+    RecordingLauncher launcher;
+};
+
+} // namespace
+
+TEST_F(LinkMenuTest, MenuFollowsTheShownNote)
+{
+    struct Case {
+        const char* name;
+        int node;
+        QStringList captions;
+        QList<int> tags;
+    };
+    const Case cases[] = {
+        { "no reference", 0, { QStringLiteral("View PDF") }, {} },
+        { "57a and 102c", 1,
+            { QStringLiteral("View PDF"), QStringLiteral("Ardexon 連接 Ardexon T1509,Pg:57a"),
+                QStringLiteral("Zelph 連接 ZELPH T1509,Pg:25-57a"), QStringLiteral("Ardexon 連接 Ardexon T1509,Pg:102c"),
+                QStringLiteral("Zelph 連接 ZELPH T1509,Pg:25-102c") },
+            { 229, 229, 411, 411 } },
+        { "one digit page", 2,
+            { QStringLiteral("View PDF"), QStringLiteral("Ardexon 連接 Ardexon T1509,Pg:7b"),
+                QStringLiteral("Zelph 連接 ZELPH T1509,Pg:25-7b") },
+            { 30, 30 } },
+        { "a heading keeps the previous menu", 3,
+            { QStringLiteral("View PDF"), QStringLiteral("Ardexon 連接 Ardexon T1509,Pg:7b"),
+                QStringLiteral("Zelph 連接 ZELPH T1509,Pg:25-7b") },
+            { 30, 30 } },
+        { "malformed references are skipped", 4, { QStringLiteral("View PDF") }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickNode(c.node);
+        EXPECT_EQ(captions(), c.captions);
+        EXPECT_EQ(tags(), c.tags);
+    }
+}
+
+TEST_F(LinkMenuTest, ItemsStartTheSearchServiceAndTheHelpEdition)
+{
+    clickNode(1);
+    item(3)->trigger(); // Ardexon, 102c
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(launcher.started[0],
+        QStringList({ QStringLiteral("xdg-open"),
+            QStringLiteral("http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25010203") }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(LinkMenuTest, ViewPdfDoesNothingBeforeANoteOrOnAHeading)
+{
+    item(0)->trigger();
+    EXPECT_TRUE(launcher.started.isEmpty());
+    clickNode(2);
+    clickNode(3);
+    form->findChild<QAction*>(QStringLiteral("openpdf1"))->trigger();
+    EXPECT_TRUE(launcher.started.isEmpty());
+    clickNode(2);
+    item(0)->trigger();
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(launcher.started[0],
+        QStringList({ QStringLiteral("xdg-open"), QDir(collection.path()).absoluteFilePath(QStringLiteral("pdf/A0002.pdf")) }));
+}
+
+TEST_F(LinkMenuTest, AHostileImageNameStaysOneArgument)
+{
+    clickNode(5);
+    item(0)->trigger();
+    ASSERT_EQ(launcher.started.size(), 1);
+    ASSERT_EQ(launcher.started[0].size(), 2);
+    EXPECT_EQ(launcher.started[0][1],
+        QDir(collection.path()).absoluteFilePath(QStringLiteral("pdf/a b;$(touch pwned)&'q\".pdf")));
+}
+
+TEST_F(LinkMenuTest, VolumeButtonsGoByTagNotName)
+{
+    struct Case {
+        const char* button;
+        const char* pdf;
+    };
+    const Case cases[] = { { "Button1", "pdf/zemorin1.pdf" }, { "Button4", "pdf/zemorin3.pdf" },
+        { "Button3", "pdf/zemorin4.pdf" }, { "Button9", "pdf/zemorin10.pdf" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        launcher.started.clear();
+        auto* b = form->findChild<QPushButton*>(QLatin1String(c.button));
+        ASSERT_TRUE(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_EQ(launcher.started.size(), 1);
+        EXPECT_EQ(launcher.started[0][1], QDir(collection.path()).absoluteFilePath(QLatin1String(c.pdf)));
+    }
+    launcher.started.clear();
+    QTest::mouseClick(form->Button11, Qt::LeftButton);
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(launcher.started[0][1], QDir(collection.path()).absoluteFilePath(QStringLiteral("readme.html")));
+}
+
+TEST_F(LinkMenuTest, RightClickOpensTheMenuWithoutChangingTheSelection)
+{
+    clickNode(1);
+    const QRect r = form->tv->visualRect(form->outlineModel()->indexOfNode(0));
+    QTest::mouseClick(form->tv->viewport(), Qt::RightButton, {}, r.center());
+    EXPECT_EQ(form->selectedNode(), 1);
+    EXPECT_TRUE(form->PopupMenu1->isVisible());
+    form->PopupMenu1->hide();
+}
