@@ -8,7 +8,8 @@ namespace vorundel {
 // after the first "=", trimmed, one pair of surrounding quotes removed, at most 2047 characters.
 // A write replaces the value in place keeping every other line, appends a missing key at the end
 // of its section and a missing section at the end of the file, and reaches the file at once
-// (atomically). Reads never fail.
+// (atomically), creating the file and its folders. A write that changes nothing leaves the file
+// alone. Reads never fail. The file is UTF-8; bytes of lines not edited are kept as they are.
 class IniFile {
 public:
     explicit IniFile(QString path);

@@ -32,6 +32,8 @@ public:
     virtual void setHeight(int v) = 0;
 };
 
+// Section "window", keys componentName() + ".left", ".top", ".width", ".height"; a missing key
+// leaves that edge as it is. Both do nothing while no settings are open.
 void RestoreFormBounds(FormGeometry& window);
 void SaveFormBounds(FormGeometry& window);
 
