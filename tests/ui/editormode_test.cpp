@@ -36,13 +36,13 @@ TEST_F(EditorModeTest, ClickStoresTheSpotAdvancesAndReachesTheFileAtExit)
     clickPage(40, 50);
     EXPECT_EQ(QString::fromStdU16String(std::u16string(form->records[2])), QStringLiteral("p1.jpg|40|50|"));
     EXPECT_EQ(form->selectedNode(), 3);
-    // A heading takes no mark.
+    // A heading takes no mark; it keeps the record it inherited at start-up.
     clickPage(60, 70);
     EXPECT_EQ(form->selectedNode(), 3);
     close();
     EXPECT_EQ(collection.readIndexLines(),
         QStringList({ QStringLiteral("Part="), QStringLiteral("\tFirst=p1.jpg|350|1200|"),
-            QStringLiteral("\t\tChild=p1.jpg|40|50|"), QStringLiteral("Next part=p1.jpg|40|50|") }));
+            QStringLiteral("\t\tChild=p1.jpg|40|50|"), QStringLiteral("Next part=old.jpg|1|1|") }));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -55,9 +55,9 @@ const QStringList kOutline = {
 TEST_F(FindingTest, TypingListsEveryNodeContainingTheText)
 {
     openWith(kOutline);
-    QTest::keyClicks(form->TntEdit1, QStringLiteral("說"));
+    form->TntEdit1->insert(QStringLiteral("說"));
     EXPECT_EQ(entries(), QStringList({ QStringLiteral("序說>0"), QStringLiteral("說如是>1"), QStringLiteral("總說>4") }));
-    QTest::keyClicks(form->TntEdit1, QStringLiteral("如"));
+    form->TntEdit1->insert(QStringLiteral("如"));
     EXPECT_EQ(entries(), QStringList({ QStringLiteral("說如是>1") }));
     // Case-sensitive, code unit by code unit.
     form->TntEdit1->setText(QStringLiteral("Case"));
@@ -69,7 +69,7 @@ TEST_F(FindingTest, TypingListsEveryNodeContainingTheText)
 TEST_F(FindingTest, ChoosingAResultShowsItsPageScrolledToItsSpot)
 {
     openWith(kOutline);
-    QTest::keyClicks(form->TntEdit1, QStringLiteral("說"));
+    form->TntEdit1->insert(QStringLiteral("說"));
     clickEntry(1);
     EXPECT_EQ(form->selectedNode(), 1);
     EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));

@@ -1,0 +1,99 @@
+// A small help book compiled at test time with chmcmd (through tools/build-chm.sh): two canon topics,
+// one in UTF-8 and one in Big5, a picture, a topic in a subfolder, and links between them.
+#pragma once
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace helpbook {
+
+inline const QString kTopic57a = QStringLiteral("大智度論初品第五十七頁上欄");
+inline const QString kTopic102c = QStringLiteral("般若波羅蜜第一百零二頁下欄");
+inline const QString kSubTopic = QStringLiteral("附錄");
+inline const QString kTitle = QStringLiteral("大智度論");
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray big5(const QString& text)
+{
+    QStringEncoder encoder("Big5");
+    return encoder.isValid() ? QByteArray(encoder(text)) : QByteArray();
+}
+
+struct Book {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString chm; // the compiled book
+    QString otherChm; // a second book with the same topic names and other text
+    QString error; // why building failed
+    QImage picture;
+};
+
+// Runs tools/build-chm.sh on a source folder; empty on success, else chmcmd's output.
+inline QString compile(const QString& folder, const QString& out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VORUNDEL_FIXTURES "/../../tools/build-chm.sh"), { folder, out });
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("build-chm.sh failed: ") + QString::fromLocal8Bit(p.readAll());
+    return {};
+}
+
+inline bool chmcmdAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("chmcmd")).isEmpty(); }
+
+inline Book build()
+{
+    Book book;
+    book.dir = std::make_unique<QTemporaryDir>();
+    const QDir root(book.dir->path());
+    const QString src = root.filePath(QStringLiteral("src"));
+
+    // The title is in Big5 like a Windows-made book, so only the book's language says how to read it.
+    QByteArray project = "[OPTIONS]\r\nCompiled file=ignored.chm\r\nDefault topic=T250057a.htm\r\nTitle="
+        + big5(kTitle) + "\r\nLanguage=0x404 Chinese (Taiwan)\r\n\r\n[FILES]\r\nT250057a.htm\r\nT250102c.htm\r\n"
+                         "sub/appendix.htm\r\nimg/dot.png\r\n";
+    writeFile(src + "/book.hhp", project);
+    writeFile(src + "/T250057a.htm",
+        ("<html><head><meta charset=\"utf-8\"><title>57a</title></head><body><p>" + kTopic57a
+            + "</p><p><a href=\"T250102c.htm\">102c</a> <a href=\"http://example.org/canon?p=57\">web</a></p>"
+              "<p><img src=\"img/dot.png\"></p></body></html>")
+            .toUtf8());
+    writeFile(src + "/T250102c.htm",
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\"></head><body><p>"
+            + big5(kTopic102c) + "</p><a href=\"T250057a.htm\">57a</a></body></html>");
+    writeFile(src + "/sub/appendix.htm",
+        ("<html><head><meta charset=\"UTF-8\"></head><body><p>" + kSubTopic
+            + "</p><img src=\"../img/dot.png\"><a href=\"../T250102c.htm\">102c</a></body></html>")
+            .toUtf8());
+    book.picture = QImage(3, 2, QImage::Format_RGB32);
+    book.picture.fill(Qt::red);
+    QDir().mkpath(src + "/img");
+    book.picture.save(src + "/img/dot.png", "PNG");
+
+    book.chm = root.filePath(QStringLiteral("out/T25n1509.chm"));
+    book.error = compile(src, book.chm);
+    if (!book.error.isEmpty())
+        return book;
+
+    const QString other = root.filePath(QStringLiteral("other"));
+    writeFile(other + "/other.hhp",
+        "[OPTIONS]\nCompiled file=x.chm\nDefault topic=T250057a.htm\nTitle=Other\n\n[FILES]\nT250057a.htm\n");
+    writeFile(other + "/T250057a.htm", "<html><body><p>other book 57a</p></body></html>");
+    book.otherChm = root.filePath(QStringLiteral("out/other.chm"));
+    book.error = compile(other, book.otherChm);
+    return book;
+}
+
+} // namespace helpbook

@@ -1,0 +1,206 @@
+// JPEG page images: formats straight from libjpeg, CMYK conversion, errors and truncated files.
+#include "picturefixtures.h"
+
+#include "platform/error.h"
+#include "ui/pictureloader.h"
+
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+using namespace vorundel;
+using vorundel::test::PictureFolder;
+
+namespace {
+
+// Compresses width × height pixels of `components` bytes each, every row made by fillRow.
+QByteArray encodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
+    const std::function<void(int y, JSAMPLE* row)>& fillRow, bool adobeMarker = true)
+{
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr err {};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(size_t(width * components));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        fillRow(int(cinfo.next_scanline), row.data());
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
+    std::free(out);
+    return bytes;
+}
+
+QByteArray solidJpeg(int width, int height, QColor colour)
+{
+    return encodeJpeg(width, height, 3, JCS_RGB, [&](int, JSAMPLE* row) {
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = JSAMPLE(colour.red());
+            row[3 * x + 1] = JSAMPLE(colour.green());
+            row[3 * x + 2] = JSAMPLE(colour.blue());
+        }
+    });
+}
+
+QByteArray greyJpeg(int width, int height, int level)
+{
+    return encodeJpeg(width, height, 1, JCS_GRAYSCALE, [&](int, JSAMPLE* row) {
+        std::fill(row, row + width, JSAMPLE(level));
+    });
+}
+
+void expectNear(QRgb actual, QColor expected, int tolerance = 4)
+{
+    EXPECT_NEAR(qRed(actual), expected.red(), tolerance);
+    EXPECT_NEAR(qGreen(actual), expected.green(), tolerance);
+    EXPECT_NEAR(qBlue(actual), expected.blue(), tolerance);
+}
+
+// The code in "JPEG error #n", or -1 when the message has another form.
+int jpegErrorCode(const QString& message)
+{
+    static const QRegularExpression pattern(QStringLiteral("^JPEG error #(\\d+)$"));
+    const auto match = pattern.match(message);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+TEST(PictureJpeg, GreyscaleStaysGreyscale8)
+{
+    PictureFolder folder;
+    const QImage image = loadPicture(folder.write("scan.jpg", greyJpeg(24, 10, 90)));
+    EXPECT_EQ(image.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(image.size(), QSize(24, 10));
+    EXPECT_NEAR(image.constScanLine(9)[23], 90, 2);
+}
+
+TEST(PictureJpeg, ColourIsOpaqueRgb32InRgbOrder)
+{
+    PictureFolder folder;
+    // An odd width gives padded scan lines; 0 vs 255 per channel catches swapped byte orders.
+    const QImage image = loadPicture(folder.write("page.jpg", solidJpeg(33, 17, QColor(250, 10, 120))));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.size(), QSize(33, 17));
+    for (const QPoint p : { QPoint(0, 0), QPoint(32, 16), QPoint(16, 8) }) {
+        const QRgb px = image.pixel(p);
+        expectNear(px, QColor(250, 10, 120));
+        EXPECT_EQ(qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(p.y()))[p.x()]), 255);
+    }
+}
+
+TEST(PictureJpeg, RowsLandAtTheirOwnScanLines)
+{
+    PictureFolder folder;
+    // Top half black, bottom half white: a row offset or stride error moves the edge.
+    const int w = 21, h = 32;
+    const QByteArray jpeg = encodeJpeg(w, h, 1, JCS_GRAYSCALE,
+        [&](int y, JSAMPLE* row) { std::fill(row, row + w, JSAMPLE(y < h / 2 ? 0 : 255)); });
+    const QImage image = loadPicture(folder.write("edge.jpeg", jpeg));
+    EXPECT_LT(image.constScanLine(h / 2 - 4)[w - 1], 20);
+    EXPECT_GT(image.constScanLine(h / 2 + 4)[w - 1], 235);
+}
+
+struct CmykCase {
+    const char* name;
+    bool adobe;
+    unsigned char c, m, y, k; // as stored in the file
+};
+
+class PictureJpegCmyk : public testing::TestWithParam<CmykCase> { };
+
+TEST_P(PictureJpegCmyk, ConvertsToRgb)
+{
+    const CmykCase& cmyk = GetParam();
+    PictureFolder folder;
+    const QByteArray jpeg = encodeJpeg(
+        16, 16, 4, JCS_CMYK,
+        [&](int, JSAMPLE* row) {
+            for (int x = 0; x < 16; ++x) {
+                row[4 * x] = cmyk.c;
+                row[4 * x + 1] = cmyk.m;
+                row[4 * x + 2] = cmyk.y;
+                row[4 * x + 3] = cmyk.k;
+            }
+        },
+        cmyk.adobe);
+    const QImage image = loadPicture(folder.write("print.jpg", jpeg));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    // Orange: no cyan, half magenta, full yellow, no black.
+    expectNear(image.pixel(8, 8), QColor(255, 128, 0), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inks, PictureJpegCmyk,
+    testing::Values(CmykCase { "adobeInverted", true, 255, 127, 0, 255 },
+        CmykCase { "plain", false, 0, 128, 255, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BrokenJpegCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    int code;
+};
+
+class PictureJpegBroken : public testing::TestWithParam<BrokenJpegCase> { };
+
+TEST_P(PictureJpegBroken, ReportsLibjpegCode)
+{
+    PictureFolder folder;
+    const QString path = folder.write("bad.jpg", GetParam().bytes());
+    try {
+        loadPicture(path);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(jpegErrorCode(e.message()), GetParam().code) << e.message().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureJpegBroken,
+    testing::Values(BrokenJpegCase { "notAJpeg", [] { return QByteArray("GIF89a but not really", 21); }, JERR_NO_SOI },
+        BrokenJpegCase { "damagedSoi",
+            [] {
+                QByteArray b = solidJpeg(8, 8, Qt::red);
+                b[1] = '\x00';
+                return b;
+            },
+            JERR_NO_SOI },
+        BrokenJpegCase { "empty", [] { return QByteArray(); }, JERR_INPUT_EMPTY },
+        BrokenJpegCase { "onlySoi", [] { return QByteArray("\xFF\xD8", 2); }, JERR_NO_IMAGE }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureJpeg, TruncatedFileLoadsWithTheRestGrey)
+{
+    PictureFolder folder;
+    const int w = 64, h = 64;
+    // Noise keeps the entropy-coded data long, so half the file ends well inside the picture.
+    unsigned seed = 1;
+    const QByteArray full = encodeJpeg(w, h, 3, JCS_RGB, [&](int, JSAMPLE* row) {
+        for (int i = 0; i < 3 * w; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            row[i] = JSAMPLE(seed >> 24);
+        }
+    });
+    const QImage image = loadPicture(folder.write("half.jpg", full.left(full.size() / 2)));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.size(), QSize(w, h));
+    expectNear(image.pixel(w - 1, h - 1), QColor(128, 128, 128), 3);
+}

@@ -1,0 +1,155 @@
+// Choosing the decoder by extension, Qt-read BMP and ICO files, and the loader's messages.
+#include "picturefixtures.h"
+
+#include "platform/error.h"
+#include "ui/pictureloader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+
+#include <cerrno>
+
+using namespace vorundel;
+using vorundel::test::cannotLoad;
+using vorundel::test::PictureFolder;
+
+namespace {
+
+QString errorOf(const QString& path)
+{
+    try {
+        loadPicture(path);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+
+QImage solid(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+struct ExtensionCase {
+    const char* fileName;
+    const char* shown; // the extension as the message quotes it
+};
+
+class PictureLoaderUnknownExtension : public testing::TestWithParam<ExtensionCase> { };
+
+TEST_P(PictureLoaderUnknownExtension, NamesTheExtensionAsWritten)
+{
+    PictureFolder folder;
+    // The file exists and is a valid JPEG: only the name decides.
+    const QString path = folder.write(QString::fromUtf8(GetParam().fileName), encoded(solid({ 4, 4 }, Qt::red), "jpg"));
+    EXPECT_EQ(errorOf(path).toStdString(),
+        std::string("Unknown picture file extension (.") + GetParam().shown + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PictureLoaderUnknownExtension,
+    testing::Values(ExtensionCase { "page.png", "png" }, ExtensionCase { "scan.TIFF", "TIFF" },
+        ExtensionCase { "page.jpg.gz", "gz" }, ExtensionCase { "noextension", "" },
+        ExtensionCase { "trailingdot.", "" }, ExtensionCase { "page.jpgx", "jpgx" }));
+
+TEST(PictureLoader, ADotInTheFolderIsNoExtension)
+{
+    PictureFolder folder;
+    ASSERT_TRUE(QDir(folder.path({})).mkdir("img.jpg"));
+    EXPECT_EQ(errorOf(folder.path("img.jpg/A0012")), "Unknown picture file extension (.)");
+}
+
+class PictureLoaderCase : public testing::TestWithParam<const char*> { };
+
+TEST_P(PictureLoaderCase, ExtensionsIgnoreLetterCase)
+{
+    PictureFolder folder;
+    const QString name = QString::fromLatin1(GetParam());
+    const QByteArray bytes = name.endsWith("bmp", Qt::CaseInsensitive)
+        ? encoded(solid({ 3, 2 }, Qt::blue), "bmp")
+        : encoded(solid({ 3, 2 }, Qt::blue), "jpg");
+    const QImage image = loadPicture(folder.write(name, bytes));
+    EXPECT_EQ(image.size(), QSize(3, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, PictureLoaderCase,
+    testing::Values("a.JPG", "b.Jpeg", "c.jPeG", "d.BMP", "e.Bmp"));
+
+TEST(PictureLoader, BmpKeepsItsPixels)
+{
+    PictureFolder folder;
+    QImage picture = solid({ 7, 5 }, QColor(30, 90, 200));
+    picture.setPixel(6, 4, qRgb(255, 255, 0));
+    const QImage image = loadPicture(folder.write("page.bmp", encoded(picture, "bmp")));
+    EXPECT_EQ(image.size(), QSize(7, 5));
+    EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(30, 90, 200));
+    EXPECT_EQ(QColor(image.pixel(6, 4)), QColor(255, 255, 0)); // bottom-up rows put the right way up
+}
+
+TEST(PictureLoader, IcoIsReadByQt)
+{
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("ico")) << "Qt's ico plugin (libqt6gui6) is missing";
+    PictureFolder folder;
+    const QImage image = loadPicture(folder.write("mark.ico", encoded(solid({ 16, 16 }, QColor(200, 20, 40)), "ico")));
+    EXPECT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(QColor(image.pixel(8, 8)).rgb(), QColor(200, 20, 40).rgb());
+}
+
+TEST(PictureLoader, ContentOfAnotherKindIsNotGuessed)
+{
+    PictureFolder folder;
+    // A PNG named .bmp must fail as a bitmap, not load through Qt's content sniffing.
+    const QString path = folder.write("page.bmp", encoded(solid({ 4, 4 }, Qt::red), "png"));
+    EXPECT_TRUE(errorOf(path).startsWith(QString::fromStdString(cannotLoad(path)))) << errorOf(path).toStdString();
+}
+
+struct InvalidCase {
+    const char* fileName;
+};
+
+class PictureLoaderInvalid : public testing::TestWithParam<const char*> { };
+
+TEST_P(PictureLoaderInvalid, NamesTheFile)
+{
+    PictureFolder folder;
+    const QString path = folder.write(QString::fromLatin1(GetParam()), QByteArray(200, '\x5a'));
+    const QString message = errorOf(path);
+    EXPECT_TRUE(message.startsWith(QString::fromStdString(cannotLoad(path)))) << message.toStdString();
+    EXPECT_GT(message.size(), qsizetype(cannotLoad(path).size())) << "a reason follows the path";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PictureLoaderInvalid, testing::Values("x.bmp", "x.ico", "x.wmf", "x.emf"));
+
+struct UnreadableCase {
+    const char* name;
+    bool makeFolder; // else the file is simply missing
+    int errnum;
+};
+
+class PictureLoaderUnreadable : public testing::TestWithParam<UnreadableCase> { };
+
+TEST_P(PictureLoaderUnreadable, GivesTheSystemsCause)
+{
+    PictureFolder folder;
+    const QString path = folder.path(QString::fromLatin1(GetParam().name));
+    if (GetParam().makeFolder)
+        ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_EQ(errorOf(path).toStdString(), cannotLoad(path) + systemErrorText(GetParam().errnum).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureLoaderUnreadable,
+    testing::Values(UnreadableCase { "gone.jpg", false, ENOENT }, UnreadableCase { "gone.emf", false, ENOENT },
+        UnreadableCase { "folder.bmp", true, EISDIR }));
