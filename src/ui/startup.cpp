@@ -1,11 +1,13 @@
 #include "ui/startup.h"
 
+#include "settings/collectionfolder.h"
 #include "ui/errorreporter.h"
 #include "ui/form1.h"
 #include "ui/splashscreen.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -41,26 +43,33 @@ QString usageText()
         "usage: vorundel [FOLDER]\n"
         "\n"
         "Opens the study-note collection in FOLDER: its data.txt outline, the page images,\n"
-        "PDF volumes, read-me page and help edition that lie there. Without FOLDER the\n"
-        "collection beside the executable is opened.\n"
+        "PDF volumes, read-me page and help edition that lie there. Without FOLDER: the\n"
+        "executable's own folder when it holds data.txt, else the collection opened last,\n"
+        "else a folder dialog asks for one.\n"
         "\n"
         "  --help   show this text\n");
 }
 
 int runReader(int argc, char** argv)
 {
+    // --help needs no display.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h") {
+            std::fputs(qPrintable(usageText()), stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     const StartupOptions options = parseCommandLine(QCoreApplication::arguments());
-    if (options.help) {
-        std::fputs(qPrintable(usageText()), stdout);
-        return 0;
-    }
     if (options.usageError) {
         std::fputs(qPrintable(usageText()), stderr);
         return 2;
     }
     QApplication::setApplicationDisplayName(applicationTitle());
-    const QString folder = options.folder.isEmpty() ? QCoreApplication::applicationDirPath() : options.folder;
+    const QString folder = chooseCollectionFolder(options.folder, QCoreApplication::applicationDirPath(), [] {
+        return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open a collection folder (with data.txt)"));
+    });
 
     // The splash is painted before the long load in the main window's creation.
     auto splash = std::make_unique<Tsplashscreen>();
@@ -71,6 +80,8 @@ int runReader(int argc, char** argv)
     TForm1 form(folder);
     splash->hide();
     splash.reset();
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("data.txt"))))
+        rememberCollectionFolder(folder);
 
     form.show();
     form.TntEdit1->setFocus();

@@ -1,0 +1,47 @@
+// The reader's command line: one optional folder, --help, anything else is a usage error.
+#include "ui/errorreporter.h"
+#include "ui/startup.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+TEST(StartupTest, CommandLineTable)
+{
+    struct Case {
+        QStringList args;
+        bool help;
+        bool usageError;
+        const char* folder;
+    };
+    const Case cases[] = {
+        { { "vorundel" }, false, false, "" },
+        { { "vorundel", "/data/notes" }, false, false, "/data/notes" },
+        { { "vorundel", "--help" }, true, false, "" },
+        { { "vorundel", "a", "b" }, false, true, "a" },
+        { { "vorundel", "--frobnicate" }, false, true, "" },
+        { { "vorundel", "-" }, false, false, "-" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const vorundel::StartupOptions o = vorundel::parseCommandLine(c.args);
+        EXPECT_EQ(o.help, c.help);
+        EXPECT_EQ(o.usageError, c.usageError);
+        if (!c.usageError)
+            EXPECT_EQ(o.folder, QString::fromUtf8(c.folder));
+    }
+}
+
+TEST(StartupTest, ErrorsGetTheTitleAndAFinalDot)
+{
+    QStringList seen;
+    vorundel::setErrorSink([&](const QString& m) { seen << m; });
+    vorundel::reportError(QStringLiteral("Unable to write to /x"));
+    vorundel::reportError(QStringLiteral("Already ends."));
+    vorundel::runHandler([] { throw std::runtime_error("plain failure"); });
+    vorundel::setErrorSink({});
+    EXPECT_EQ(seen, QStringList({ QStringLiteral("Unable to write to /x."), QStringLiteral("Already ends."),
+                        QStringLiteral("plain failure.") }));
+    // The test program is test_ui: up to the first dot, first letter upper case, the rest lower.
+    EXPECT_EQ(vorundel::applicationTitle(), QStringLiteral("Test_ui"));
+}
