@@ -116,10 +116,6 @@ TEST(PictureLoader, ContentOfAnotherKindIsNotGuessed)
     EXPECT_TRUE(errorOf(path).startsWith(QString::fromStdString(cannotLoad(path)))) << errorOf(path).toStdString();
 }
 
-struct InvalidCase {
-    const char* fileName;
-};
-
 class PictureLoaderInvalid : public testing::TestWithParam<const char*> { };
 
 TEST_P(PictureLoaderInvalid, NamesTheFile)
@@ -145,8 +141,9 @@ TEST_P(PictureLoaderUnreadable, GivesTheSystemsCause)
 {
     PictureFolder folder;
     const QString path = folder.path(QString::fromLatin1(GetParam().name));
-    if (GetParam().makeFolder)
+    if (GetParam().makeFolder) {
         ASSERT_TRUE(QDir().mkdir(path));
+    }
     EXPECT_EQ(errorOf(path).toStdString(), cannotLoad(path) + systemErrorText(GetParam().errnum).toStdString());
 }
 
