@@ -44,7 +44,7 @@ add_custom_target(vorundel-desktop-files ALL DEPENDS ${VORUNDEL_ICON_PNG} ${VORU
 
 install(FILES ${VORUNDEL_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${VORUNDEL_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorundel OPTIONAL)
 
 # The .deb: dpkg-shlibdeps finds the libraries; the rest is what no library link reveals.
 set(CPACK_GENERATOR DEB)
@@ -52,12 +52,13 @@ set(CPACK_PACKAGE_NAME vorundel)
 set(CPACK_PACKAGE_VENDOR "The Vorundel developers")
 set(CPACK_PACKAGE_CONTACT "The Vorundel developers <maintainers@vorundel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for scanned, hand-written study notes")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Vorundel shows a collection of scanned study notes on text 1509 of the Taisho canon as an\n"
-  "outline of headings and notes; choosing a note shows its page image scrolled to the note.\n"
-  "It searches titles, lists page images, opens the PDF volumes and follows canon references\n"
-  "into a help edition and a local full-text search service. An editor mode marks the spots.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# One string: a ";" would split it into a CMake list.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Vorundel shows a collection of scanned study notes on text 1509 of the Taisho\n"
+  "canon as an outline of headings and notes. Choosing a note shows its page image\n"
+  "scrolled to the note. It searches titles, lists page images, opens the PDF\n"
+  "volumes and follows canon references into a help edition and a local full-text\n"
+  "search service. An editor mode records where each note stands on its page.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
