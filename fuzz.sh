@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang-14, ASan and UBSan into build-fuzz/ and runs each one for
+# SECONDS (default 60), all at once. Fails when any target finds a crash, leak, timeout or
+# sanitizer report; the input that did it is left in build-fuzz/artifacts/.
+#   ./fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")"
+seconds=${1:-60}
+root=$PWD
+dir=$root/build-fuzz
+./tools/setup.sh
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORUNDEL_FUZZ=ON -DVORUNDEL_SANITIZE=ON -DVORUNDEL_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$dir" --target fuzzers
+
+# Seeds: the text seeds in fuzz/seeds as they are and in the other encodings a reader meets;
+# the binary ones (UTF-16 titles and records, pictures) made here so none is committed.
+seeds=$dir/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds"/{outline,settings,record,references,picture}
+for f in fuzz/seeds/outline/*; do
+  b=$(basename "$f" .txt)
+  cp "$f" "$seeds/outline/$b.ansi"
+  { printf '\xef\xbb\xbf'; cat "$f"; } >"$seeds/outline/$b.utf8"
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$f"; } >"$seeds/outline/$b.utf16le"
+  { printf '\xfe\xff'; iconv -f UTF-8 -t UTF-16BE "$f"; } >"$seeds/outline/$b.utf16be"
+done
+printf 'A\0hidden\n' >"$seeds/outline/nul.ansi"
+{ printf '\xff\xfeA\0\n\0B'; } >"$seeds/outline/odd_byte.utf16le"
+cp fuzz/seeds/settings/* "$seeds/settings/"
+for kind in record references; do
+  for f in fuzz/seeds/$kind/*; do iconv -f UTF-8 -t UTF-16LE "$f" >"$seeds/$kind/$(basename "$f" .txt)"; done
+done
+
+# Pictures: the first byte picks the extension (jpg jpeg bmp ico wmf emf = 0..5).
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
+picture() { { printf "\\x$(printf %02x "$1")"; cat; } >"$seeds/picture/$2"; }
+if command -v convert >/dev/null; then
+  tmp=$(mktemp -d)
+  convert -size 5x3 gradient:red-blue "$tmp/p.jpg" && picture 0 jpg <"$tmp/p.jpg" && picture 1 jpeg <"$tmp/p.jpg"
+  convert -size 5x3 gradient:red-blue -type truecolor "$tmp/p.bmp" && picture 2 bmp24 <"$tmp/p.bmp"
+  convert -size 5x3 gradient:red-blue -colors 16 -type palette "BMP3:$tmp/p8.bmp" && picture 2 bmp8 <"$tmp/p8.bmp"
+  convert -size 16x16 gradient:red-blue "$tmp/p.ico" && picture 3 ico <"$tmp/p.ico"
+  rm -rf "$tmp"
+fi
+for f in tests/fixtures/*.jpg tests/fixtures/*.bmp tests/fixtures/*.ico tests/fixtures/*.wmf tests/fixtures/*.emf; do
+  [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 65536 ] || continue
+  case "$f" in *.jpg) n=0 ;; *.bmp) n=2 ;; *.ico) n=3 ;; *.wmf) n=4 ;; *.emf) n=5 ;; esac
+  picture $n "fixture_$(basename "$f")" <"$f"
+done
+# A placeable WMF: window 100x50, one rectangle, end of file.
+{
+  header=(0xCDD7 0x9AC6 0 0 0 100 50 1440 0 0)
+  sum=0; for w in "${header[@]}"; do sum=$((sum ^ w)); done
+  for w in "${header[@]}"; do le16 $w; done; le16 $sum
+  le16 1; le16 9; le16 0x300; le32 $(((18 + 10 + 14 + 6) / 2)); le16 0; le32 7; le16 0
+  le32 5; le16 0x020C; le16 50; le16 100
+  le32 7; le16 0x041B; le16 40; le16 90; le16 10; le16 10
+  le32 3; le16 0
+} | picture 4 wmf
+# An EMF: header (bounds 0,0-99,49), one rectangle, end of file.
+{
+  le32 1; le32 88; for v in 0 0 99 49 0 0 2600 1300; do le32 $v; done
+  le32 0x464D4520; le32 0x10000; le32 $((88 + 24 + 20)); le32 3; le16 1; le16 0
+  le32 0; le32 0; le32 0; le32 1024; le32 768; le32 320; le32 240
+  le32 0x2B; le32 24; for v in 10 10 90 40; do le32 $v; done
+  le32 0x0E; le32 20; le32 0; le32 16; le32 20
+} | picture 5 emf
+
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
+
+mkdir -p "$dir/corpus" "$dir/artifacts" "$dir/logs"
+targets=()
+for exe in "$dir"/fuzz/*_fuzz; do [ -x "$exe" ] && targets+=("$(basename "$exe" _fuzz)"); done
+echo "Fuzzing ${targets[*]} for ${seconds}s each"
+for t in "${targets[@]}"; do
+  mkdir -p "$dir/corpus/$t"
+  (
+    rc=0
+    "$dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+      -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "$seeds/$t" >"$dir/logs/$t.log" 2>&1 || rc=$?
+    echo $rc >"$dir/logs/$t.rc"
+  ) &
+done
+wait
+
+status=0
+printf '%-12s %12s %8s %8s  %s\n' target executions exec/s corpus result
+for t in "${targets[@]}"; do
+  log=$dir/logs/$t.log
+  rc=$(cat "$dir/logs/$t.rc")
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  corpus=$(find "$dir/corpus/$t" -type f | wc -l)
+  result=clean
+  if [ "$rc" != 0 ] || grep -qE '^(==[0-9]+==ERROR|SUMMARY: )|runtime error:' "$log"; then
+    result="FAILED (exit $rc): $(grep -m1 -E 'ERROR|runtime error|invariant broken|deadly signal' "$log" || true)"
+    status=1
+  fi
+  printf '%-12s %12s %8s %8s  %s\n' "$t" "${runs:-?}" "${speed:-?}" "$corpus" "$result"
+done
+[ $status = 0 ] || echo "Logs in $dir/logs, crashing inputs in $dir/artifacts" >&2
+exit $status
