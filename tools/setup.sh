@@ -11,6 +11,7 @@ packages=(
   fonts-arphic-uming fonts-noto-cjk
   xdg-utils xvfb xauth imagemagick
   desktop-file-utils appstream dpkg-dev file
+  groff-base
 )
 missing=()
 for p in "${packages[@]}"; do
