@@ -61,7 +61,8 @@ QImage decodeEmf(const QByteArray& data, const QString& path)
 
     QByteArray contents = data; // emf2svg takes a non-const buffer
     generatorOptions options {};
-    options.nameSpace = const_cast<char*>("svg");
+    // No namespace prefix: libemf2svg never frees the prefix string it builds from one.
+    options.nameSpace = nullptr;
     options.verbose = false;
     options.emfplus = true;
     options.svgDelimiter = true;
