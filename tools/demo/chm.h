@@ -1,0 +1,15 @@
+// Writes the sources of the CHM edition T25n1509.chm: one topic per cited column, an index topic,
+// contents and keyword files and the chmcmd project.
+#pragma once
+
+#include "content.h"
+
+#include <QDir>
+
+namespace demo {
+
+// Fills folder work with the topics and T25n1509.hhp, made from the project template at hhpTemplate.
+// Throws std::runtime_error when a file cannot be read or written.
+void writeChmSources(const Collection& c, const QDir& work, const QString& hhpTemplate);
+
+} // namespace demo

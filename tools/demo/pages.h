@@ -1,0 +1,18 @@
+// Draws the demo page images as scanned, hand-written notebook sheets and writes them under img/.
+#pragma once
+
+#include "layout.h"
+
+#include <QDir>
+#include <QImage>
+#include <map>
+
+namespace demo {
+
+QImage renderPage(const PageLayout& page, const QString& family);
+
+// Writes img/<first letter>/<image name> for every page; returns the pictures by image name.
+// Throws std::runtime_error when a file cannot be written.
+std::map<QString, QImage> writePages(const std::vector<PageLayout>& pages, const QString& family, const QDir& out);
+
+} // namespace demo
