@@ -20,18 +20,33 @@ struct Tplaceholder {
 };
 
 // One record per node, at the node's absolute index; headings hold the inherited record.
-// Kept as wide text so nothing is lost to a code page.
+// Kept as wide text so nothing is lost to a code page. A record that lies in the shared frozen
+// text (the loaded file) stays there; only others are copied into the records' own pool.
 class Records {
 public:
     int size() const noexcept { return static_cast<int>(start_.size()); }
-    std::u16string_view operator[](int i) const { return {pool_.data() + start_[i], length_[i]}; }
+    std::u16string_view operator[](int i) const
+    {
+        const std::uint32_t s = start_[i];
+        const char16_t* p = (s & kOwnBit) ? pool_.data() + (s & ~kOwnBit) : shared_.data.get() + s;
+        return { p, length_[i] };
+    }
     void set(int i, std::u16string_view record);
     void append(std::u16string_view record);
     // Appends an entry sharing the text of entry i (heading inheritance, no copy).
     void appendCopyOf(int i);
     void clear();
+    // Records found inside text are kept as views into it from now on (until clear).
+    void shareText(FrozenText text) { shared_ = std::move(text); }
+    void reserve(std::size_t entries);
 
 private:
+    // start_ values with this bit set point into pool_, the others into shared_.
+    static constexpr std::uint32_t kOwnBit = 0x80000000u;
+
+    std::uint32_t store(std::u16string_view record); // the start_ value for record
+
+    FrozenText shared_;
     std::u16string pool_;
     std::vector<std::uint32_t> start_, length_;
 };

@@ -1,5 +1,6 @@
 // The system's narrow code page: on Linux the locale's character set, converted with iconv.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,16 @@ std::string encodeNarrow(std::u16string_view text);
 
 // The locale's character set name (nl_langinfo(CODESET) after setlocale(LC_ALL, "")).
 const char* narrowCodeset();
+
+// The same conversions with a named character set instead of the locale's (iconv names).
+std::u16string decodeNarrow(std::string_view bytes, const char* codeset);
+std::string encodeNarrow(std::u16string_view text, const char* codeset);
+
+// True when the locale's character set is UTF-8, so decodeUtf8 is the narrow decoding.
+bool narrowIsUtf8();
+
+// Decodes UTF-8 into out, which must hold bytes.size() units; returns the units written.
+// Each maximal ill-formed subsequence (as Unicode recommends) becomes one U+FFFD.
+std::size_t decodeUtf8(std::string_view bytes, char16_t* out);
 
 } // namespace vorundel
