@@ -39,7 +39,10 @@ DocumentCommand volumeCommand(int buttonTag)
     return { DocumentCommand::Kind::Start, QString::asprintf("pdf\\zemorin%d.pdf", buttonTag + 1), {} };
 }
 
-DocumentCommand readmeCommand() { return { DocumentCommand::Kind::Start, QStringLiteral("readme.html"), {} }; }
+DocumentCommand readmeCommand()
+{
+    return { DocumentCommand::Kind::Start, QStringLiteral("readme.html"), {} };
+}
 
 DocumentCommand pagePdfCommand(const QString& imageName)
 {
@@ -51,8 +54,8 @@ DocumentCommand pagePdfCommand(const QString& imageName)
 DocumentCommand helpTopicCommand(const QString& chmFile, std::int32_t tag)
 {
     const CanonReference ref = referenceFromTag(tag);
-    const QString topic = QString::asprintf("T25%.04d", ref.page) + QChar(ref.columnLetter())
-        + QStringLiteral(".htm");
+    const QString topic
+        = QString::asprintf("T25%.04d", ref.page) + QChar(ref.columnLetter()) + QStringLiteral(".htm");
     return { DocumentCommand::Kind::HelpTopic, chmFile, topic };
 }
 

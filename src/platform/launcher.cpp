@@ -6,17 +6,17 @@ namespace vorundel {
 
 namespace {
 
-// An argument list handed straight to the program: no shell ever sees a stored name.
-class DetachedLauncher final : public Launcher {
-public:
-    void start(const QString& program, const QStringList& arguments) override
-    {
-        QProcess::startDetached(program, arguments);
-    }
-};
+    // An argument list handed straight to the program: no shell ever sees a stored name.
+    class DetachedLauncher final : public Launcher {
+    public:
+        void start(const QString& program, const QStringList& arguments) override
+        {
+            QProcess::startDetached(program, arguments);
+        }
+    };
 
-DetachedLauncher defaultLauncher;
-Launcher* current = &defaultLauncher;
+    DetachedLauncher defaultLauncher;
+    Launcher* current = &defaultLauncher;
 
 } // namespace
 

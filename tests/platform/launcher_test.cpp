@@ -67,7 +67,8 @@ TEST_F(RecordedLaunches, HostileImageNamesStayOneAbsolutePathArgument)
     for (std::size_t i = 0; i < recorder.launches.size(); ++i) {
         const QString stem = kHostileNames[i].left(kHostileNames[i].size() - 4);
         EXPECT_EQ(recorder.launches[i].program, QStringLiteral("xdg-open"));
-        EXPECT_EQ(recorder.launches[i].arguments, QStringList { folder + QStringLiteral("/pdf/") + stem + ".pdf" });
+        EXPECT_EQ(
+            recorder.launches[i].arguments, QStringList { folder + QStringLiteral("/pdf/") + stem + ".pdf" });
     }
 }
 
@@ -104,8 +105,8 @@ TEST(Launcher, RealLaunchPassesAHostileNameAsOneArgumentAndRunsNothingElse)
     // The stand-in records its arguments NUL-separated, then renames so the test never sees half a record.
     QFile script(dir.filePath(QStringLiteral("xdg-open")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + record.toUtf8() + ".part\"\nmv \"" + record.toUtf8()
-        + ".part\" \"" + record.toUtf8() + "\"\n");
+    script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + record.toUtf8() + ".part\"\nmv \""
+        + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 
@@ -115,7 +116,8 @@ TEST(Launcher, RealLaunchPassesAHostileNameAsOneArgumentAndRunsNothingElse)
     // Anything injected would run here, where the test looks for it.
     QDir::setCurrent(dir.path());
 
-    const QString hostile = QStringLiteral("$(touch pwned); touch pwned2 & `touch pwned3` | touch pwned4.jpg");
+    const QString hostile
+        = QStringLiteral("$(touch pwned); touch pwned2 & `touch pwned3` | touch pwned4.jpg");
     const QString target = pagePdfCommand(hostile).resolvedTarget(dir.path());
     openWithDesktop(target);
     const QList<QByteArray> args = waitForRecord(record);

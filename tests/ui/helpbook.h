@@ -61,9 +61,10 @@ inline Book build()
     const QString src = root.filePath(QStringLiteral("src"));
 
     // The title is in Big5 like a Windows-made book, so only the book's language says how to read it.
-    QByteArray project = "[OPTIONS]\r\nCompiled file=ignored.chm\r\nDefault topic=T250057a.htm\r\nTitle="
-        + big5(kTitle) + "\r\nLanguage=0x404 Chinese (Taiwan)\r\n\r\n[FILES]\r\nT250057a.htm\r\nT250102c.htm\r\n"
-                         "sub/appendix.htm\r\nimg/dot.png\r\n";
+    QByteArray project
+        = "[OPTIONS]\r\nCompiled file=ignored.chm\r\nDefault topic=T250057a.htm\r\nTitle=" + big5(kTitle)
+        + "\r\nLanguage=0x404 Chinese (Taiwan)\r\n\r\n[FILES]\r\nT250057a.htm\r\nT250102c.htm\r\n"
+          "sub/appendix.htm\r\nimg/dot.png\r\n";
     writeFile(src + "/book.hhp", project);
     writeFile(src + "/T250057a.htm",
         ("<html><head><meta charset=\"utf-8\"><title>57a</title></head><body><p>" + kTopic57a
@@ -93,6 +94,13 @@ inline Book build()
     writeFile(other + "/T250057a.htm", "<html><body><p>other book 57a</p></body></html>");
     book.otherChm = root.filePath(QStringLiteral("out/other.chm"));
     book.error = compile(other, book.otherChm);
+    return book;
+}
+
+// Built once per test program, on first use.
+inline const Book& shared()
+{
+    static const Book book = build();
     return book;
 }
 

@@ -1,0 +1,115 @@
+// Reading a CHM file: objects by path without regard to case, the #SYSTEM facts, and help text decoding.
+#include "ui/helpchm.h"
+
+#include "helpbook.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failures: QString as text, not as a list of code units.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using vorundel::ChmArchive;
+using vorundel::declaredCharset;
+using vorundel::decodeHelpText;
+
+namespace {
+
+class ChmArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!helpbook::chmcmdAvailable())
+            GTEST_SKIP() << "chmcmd is not installed (Debian package fp-utils); no CHM can be built";
+        ASSERT_TRUE(helpbook::shared().error.isEmpty()) << helpbook::shared().error.toStdString();
+    }
+    const helpbook::Book& book = helpbook::shared();
+};
+
+TEST_F(ChmArchiveTest, ResolvesPathsWithoutRegardToCaseOrSeparator)
+{
+    ChmArchive chm(book.chm);
+    ASSERT_TRUE(chm.isOpen());
+    const struct {
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        { "/T250057a.htm", "/T250057a.htm" }, { "T250057a.htm", "/T250057a.htm" },
+        { "/t250057A.HTM", "/T250057a.htm" }, { "SUB\\Appendix.htm", "/sub/appendix.htm" },
+        { "/sub/../img/DOT.png", "/img/dot.png" }, { "/T250999a.htm", "" },
+        { "/img", "" }, // a folder is no object
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chm.resolve(QString::fromUtf8(c.asked)), QString::fromUtf8(c.found)) << c.asked;
+}
+
+TEST_F(ChmArchiveTest, ReadsObjectsByteForByte)
+{
+    ChmArchive chm(book.chm);
+    const std::optional<QByteArray> png = chm.read(QStringLiteral("/IMG/dot.png"));
+    ASSERT_TRUE(png.has_value());
+    QFile source(QFileInfo(book.chm).dir().filePath(QStringLiteral("../src/img/dot.png")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(*png, source.readAll());
+    EXPECT_FALSE(chm.read(QStringLiteral("/nothere.htm")).has_value());
+}
+
+TEST_F(ChmArchiveTest, ReadsTitleStartTopicAndLanguage)
+{
+    ChmArchive chm(book.chm);
+    EXPECT_EQ(chm.title(), helpbook::kTitle); // stored in Big5, read by the book's language
+    EXPECT_EQ(chm.defaultTopic(), QStringLiteral("/T250057a.htm"));
+    EXPECT_EQ(chm.languageCharset(), QByteArray("Big5"));
+    ChmArchive other(book.otherChm);
+    EXPECT_EQ(other.title(), QStringLiteral("Other"));
+}
+
+TEST(ChmArchive, AMissingOrDamagedFileDoesNotOpen)
+{
+    QTemporaryDir dir;
+    ChmArchive missing(dir.filePath(QStringLiteral("nothere.chm")));
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_FALSE(missing.read(QStringLiteral("/T250057a.htm")).has_value());
+    EXPECT_TRUE(missing.title().isEmpty());
+    const QString junk = dir.filePath(QStringLiteral("junk.chm"));
+    ASSERT_TRUE(helpbook::writeFile(junk, QByteArray("ITSF but nothing else follows", 29)));
+    ChmArchive damaged(junk);
+    EXPECT_FALSE(damaged.isOpen());
+}
+
+TEST(HelpText, DecodesByMarkDeclarationUtf8AndLanguage)
+{
+    const QString chinese = QStringLiteral("大智度論");
+    const QByteArray big5 = helpbook::big5(chinese);
+    ASSERT_FALSE(big5.isEmpty());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray fallback;
+        QString expected;
+    } cases[] = {
+        { "DeclaredBig5", "<meta charset=big5><p>" + big5, {}, "<meta charset=big5><p>" + chinese },
+        { "HttpEquivBig5", "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=BIG5\">" + big5,
+            {}, "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=BIG5\">" + chinese },
+        { "DeclarationBeatsFallback", "<meta charset='utf-8'>" + chinese.toUtf8(), "Big5",
+            "<meta charset='utf-8'>" + chinese },
+        { "Utf8WithoutDeclaration", chinese.toUtf8(), "Big5", chinese },
+        { "Utf8Bom", "\xEF\xBB\xBF" + chinese.toUtf8(), "Big5", chinese },
+        { "LanguageFallback", big5, "Big5", chinese },
+        { "Windows1252LastResort", "caf\xE9", {}, QStringLiteral("café") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeHelpText(c.bytes, c.fallback), c.expected) << c.name;
+}
+
+TEST(HelpText, FindsTheDeclaredCharsetOnlyInMetaTags)
+{
+    EXPECT_EQ(declaredCharset("<head><meta charset=\"Big5\"></head>"), QByteArray("Big5"));
+    EXPECT_EQ(declaredCharset("<meta name=x content=\"text/html;charset=gb2312\" http-equiv=Content-Type>"),
+        QByteArray("gb2312"));
+    EXPECT_TRUE(declaredCharset("<p>charset=big5 is only text here</p>").isEmpty());
+    EXPECT_TRUE(declaredCharset("<meta name=\"author\" content=\"x\">").isEmpty());
+}
+
+} // namespace

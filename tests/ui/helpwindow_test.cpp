@@ -1,0 +1,210 @@
+// The help window: topics of a real CHM with their text, pictures and links, history, and its messages.
+#include "ui/helpwindow.h"
+
+#include "helpbook.h"
+#include "links/documentcommand.h"
+#include "platform/launcher.h"
+
+#include <QAbstractButton>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failures: QString as text, not as a list of code units.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace vorundel;
+
+namespace {
+
+class RecordingLauncher final : public Launcher {
+public:
+    void start(const QString& program, const QStringList& arguments) override
+    {
+        launches.push_back(program + QLatin1Char(' ') + arguments.join(QLatin1Char('|')));
+    }
+    QStringList launches;
+};
+
+class HelpWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!helpbook::chmcmdAvailable())
+            GTEST_SKIP() << "chmcmd is not installed (Debian package fp-utils); no CHM can be built";
+        ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        setLauncher(&recorder);
+        window = std::make_unique<HelpWindow>();
+        browser = window->findChild<HelpBrowser*>(QStringLiteral("helpBrowser"));
+        back = window->findChild<QAbstractButton*>(QStringLiteral("helpBack"));
+        forward = window->findChild<QAbstractButton*>(QStringLiteral("helpForward"));
+        ASSERT_TRUE(browser && back && forward);
+    }
+    void TearDown() override { setLauncher(nullptr); }
+
+    QString text() const { return browser->toPlainText(); }
+
+    const helpbook::Book& book = helpbook::shared();
+    RecordingLauncher recorder;
+    std::unique_ptr<HelpWindow> window;
+    HelpBrowser* browser = nullptr;
+    QAbstractButton* back = nullptr;
+    QAbstractButton* forward = nullptr;
+};
+
+TEST_F(HelpWindowTest, ShowsEachTopicInItsOwnCharset)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    EXPECT_TRUE(text().contains(helpbook::kTopic57a)) << text().toStdString();
+    EXPECT_EQ(window->windowTitle(), helpbook::kTitle);
+    EXPECT_EQ(window->objectName(), QStringLiteral("helpWindow"));
+    window->showTopic(book.chm, QStringLiteral("T250102c.htm"));
+    EXPECT_TRUE(text().contains(helpbook::kTopic102c)) << text().toStdString(); // Big5
+}
+
+TEST_F(HelpWindowTest, TopicNamesMatchWithoutRegardToCase)
+{
+    window->showTopic(book.chm, QStringLiteral("t250102C.HTM"));
+    EXPECT_TRUE(text().contains(helpbook::kTopic102c)) << text().toStdString();
+}
+
+TEST_F(HelpWindowTest, PicturesLoadFromTheArchiveRelativeToTheTopic)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    const QVariant picture
+        = browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/dot.png")));
+    ASSERT_EQ(picture.typeId(), QMetaType::QImage);
+    EXPECT_EQ(picture.value<QImage>().size(), book.picture.size());
+    EXPECT_EQ(picture.value<QImage>().pixelColor(0, 0), QColor(Qt::red));
+    // The page itself asks through its document, relative to the topic shown.
+    EXPECT_FALSE(browser->document()
+                     ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/dot.png")))
+                     .value<QImage>()
+                     .isNull());
+
+    // In a subfolder, "../img/dot.png" is the same picture; "img/dot.png" would not be.
+    browser->followLink(QUrl(QStringLiteral("sub/appendix.htm")));
+    ASSERT_TRUE(text().contains(helpbook::kSubTopic)) << text().toStdString();
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../img/dot.png")))
+                     .value<QImage>()
+                     .isNull());
+    EXPECT_FALSE(
+        browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/dot.png"))).isValid());
+}
+
+TEST_F(HelpWindowTest, NothingLoadsFromTheDiskOrTheNetwork)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    const QString onDisk = QFileInfo(book.chm).dir().filePath(QStringLiteral("../src/img/dot.png"));
+    ASSERT_TRUE(QFile::exists(onDisk));
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(onDisk)).isValid());
+    EXPECT_FALSE(
+        browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.org/a.png")))
+            .isValid());
+}
+
+TEST_F(HelpWindowTest, LinksStayInTheWindowAndHistoryGoesBackAndForth)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    EXPECT_FALSE(back->isEnabled());
+    emit browser->anchorClicked(QUrl(QStringLiteral("T250102c.htm")));
+    EXPECT_TRUE(text().contains(helpbook::kTopic102c)) << text().toStdString();
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    back->click();
+    EXPECT_TRUE(text().contains(helpbook::kTopic57a)) << text().toStdString();
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(forward->isEnabled());
+
+    forward->click();
+    EXPECT_TRUE(text().contains(helpbook::kTopic102c)) << text().toStdString();
+    EXPECT_FALSE(forward->isEnabled());
+    EXPECT_TRUE(recorder.launches.isEmpty());
+
+    // A new link after going back drops what lay ahead.
+    back->click();
+    emit browser->anchorClicked(QUrl(QStringLiteral("sub/appendix.htm")));
+    EXPECT_FALSE(forward->isEnabled());
+    // The same window serves the next link from the menu, as a new step in its history.
+    window->showTopic(book.chm, QStringLiteral("T250102c.htm"));
+    back->click();
+    EXPECT_TRUE(text().contains(helpbook::kSubTopic)) << text().toStdString();
+}
+
+TEST_F(HelpWindowTest, HelpFileStyleSelfLinksAreTopicsToo)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    emit browser->anchorClicked(QUrl(QStringLiteral("ms-its:T25n1509.chm::/T250102c.htm")));
+    EXPECT_TRUE(text().contains(helpbook::kTopic102c)) << text().toStdString();
+    emit browser->anchorClicked(QUrl(QStringLiteral("mk:@MSITStore:T25n1509.chm::/sub/appendix.htm")));
+    EXPECT_TRUE(text().contains(helpbook::kSubTopic)) << text().toStdString();
+    EXPECT_TRUE(recorder.launches.isEmpty());
+}
+
+TEST_F(HelpWindowTest, WebLinksOpenOnTheDesktop)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    emit browser->anchorClicked(QUrl(QStringLiteral("http://example.org/canon?p=57")));
+    EXPECT_EQ(recorder.launches, QStringList { QStringLiteral("xdg-open http://example.org/canon?p=57") });
+    EXPECT_TRUE(text().contains(helpbook::kTopic57a)) << "the topic shown stays";
+    EXPECT_FALSE(back->isEnabled());
+    emit browser->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_EQ(recorder.launches.size(), 1);
+    EXPECT_TRUE(text().contains(helpbook::kTopic57a));
+}
+
+TEST_F(HelpWindowTest, AMissingTopicIsReportedAndBackReturns)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    window->showTopic(book.chm, QStringLiteral("T250999a.htm"));
+    EXPECT_EQ(text(), QStringLiteral("Topic \"T250999a.htm\" is not in \"%1\".").arg(book.chm));
+    back->click();
+    EXPECT_TRUE(text().contains(helpbook::kTopic57a)) << text().toStdString();
+}
+
+TEST_F(HelpWindowTest, AMissingFileIsReportedAndTitledByItsName)
+{
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    const QString missing = QFileInfo(book.chm).dir().filePath(QStringLiteral("T25n9999.chm"));
+    window->showTopic(missing, QStringLiteral("T250057a.htm"));
+    EXPECT_EQ(text(), QStringLiteral("Cannot open help file \"%1\".").arg(missing));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("T25n9999.chm"));
+    EXPECT_FALSE(back->isEnabled()) << "history of another file is gone";
+}
+
+TEST_F(HelpWindowTest, AnotherFileWithTheSameTopicNamesShowsItsOwnTopics)
+{
+    const QUrl picture(QStringLiteral("img/dot.png"));
+    window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
+    ASSERT_FALSE(
+        browser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull());
+    window->showTopic(book.otherChm, QStringLiteral("T250057a.htm"));
+    EXPECT_TRUE(text().contains(QStringLiteral("other book 57a"))) << text().toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Other"));
+    EXPECT_FALSE(back->isEnabled());
+    // Nothing of the first book lingers in the page's resource cache.
+    EXPECT_TRUE(
+        browser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull());
+}
+
+TEST_F(HelpWindowTest, OpenDocumentSendsHelpTopicsToTheSharedWindowAndFilesToTheDesktop)
+{
+    HelpWindow* shared = HelpWindow::shared();
+    EXPECT_EQ(HelpWindow::shared(), shared);
+    const QDir folder = QFileInfo(book.chm).dir();
+    openDocument(helpTopicCommand(QStringLiteral("T25n1509.chm"), 411), folder.path());
+    EXPECT_TRUE(shared->isVisible());
+    EXPECT_TRUE(shared->browser()->toPlainText().contains(helpbook::kTopic102c))
+        << shared->browser()->toPlainText().toStdString();
+    EXPECT_TRUE(recorder.launches.isEmpty());
+
+    openDocument(volumeCommand(2), folder.path());
+    EXPECT_EQ(recorder.launches,
+        QStringList { QStringLiteral("xdg-open ") + folder.absoluteFilePath("pdf/zemorin3.pdf") });
+    shared->close();
+}
+
+} // namespace
