@@ -1,5 +1,4 @@
-// Writes the sources of the CHM edition T25n1509.chm: one topic per cited column, an index topic,
-// contents and keyword files and the chmcmd project.
+// Writes the sources of the CHM edition T25n1509.chm (topics, contents, keywords, chmcmd project).
 #pragma once
 
 #include "content.h"

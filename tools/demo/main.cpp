@@ -83,6 +83,9 @@ int main(int argc, char** argv)
         demo::writeBytes(out.filePath(QStringLiteral("data.txt")), demo::indexFileBytes(c));
         demo::writeBytes(out.filePath(QStringLiteral("zemorin100.txt")), QByteArray(markerText));
         const auto images = demo::writePages(layouts, family, out);
+        for (const demo::Entry& e : c.entries)
+            if (!e.heading && e.hasSpot && !demo::inkNear(images.at(e.image), e.spot))
+                throw std::runtime_error("spot of \"" + e.title.toStdString() + "\" misses its text");
         if (!out.mkpath(QStringLiteral("pdf")))
             throw std::runtime_error("cannot create " + out.filePath(QStringLiteral("pdf")).toStdString());
         demo::writeVolumes(c, family, out);

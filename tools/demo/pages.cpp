@@ -280,6 +280,16 @@ QImage paletteGrey(const QImage& grey)
 
 } // namespace
 
+bool inkNear(const QImage& img, QPoint spot)
+{
+    constexpr int reach = 14;
+    for (int y = spot.y() - reach; y <= spot.y() + reach; ++y)
+        for (int x = spot.x() - reach; x <= spot.x() + reach; ++x)
+            if (img.valid(x, y) && qGray(img.pixel(x, y)) < 140)
+                return true;
+    return false;
+}
+
 std::map<QString, QImage> writePages(const std::vector<PageLayout>& pages, const QString& family, const QDir& out)
 {
     std::map<QString, QImage> images;

@@ -15,4 +15,7 @@ QImage renderPage(const PageLayout& page, const QString& family);
 // Throws std::runtime_error when a file cannot be written.
 std::map<QString, QImage> writePages(const std::vector<PageLayout>& pages, const QString& family, const QDir& out);
 
+// Whether the picture shows writing within a few pixels of spot: a note's spot must fall on its text.
+bool inkNear(const QImage& img, QPoint spot);
+
 } // namespace demo
