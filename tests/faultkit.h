@@ -217,9 +217,9 @@ inline void fillDisk(const std::filesystem::path& filler)
 } // namespace faultkit
 
 // Run the body in a child; skip the test when the child could not set up its fault.
-#define EXPECT_IN_CHILD(body)                                                                     \
+#define EXPECT_IN_CHILD(...)                                                                     \
     do {                                                                                          \
-        const faultkit::Outcome outcome_ = faultkit::runInChild(body);                            \
+        const faultkit::Outcome outcome_ = faultkit::runInChild(__VA_ARGS__);                        \
         if (outcome_.skipped())                                                                   \
             GTEST_SKIP() << outcome_.message;                                                     \
         EXPECT_TRUE(outcome_.ok()) << faultkit::describe(outcome_);                               \

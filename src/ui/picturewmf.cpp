@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringDecoder>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -535,11 +537,25 @@ Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
     return place;
 }
 
+// libwmf allocates a buffer of the header's largest-record size before reading a record, so a
+// header claiming gigabytes costs gigabytes. No record is larger than the file: cap it there.
+void capLargestRecord(QByteArray& bytes)
+{
+    const qsizetype header = bytes.size() >= 4 && qFromLittleEndian<quint32>(bytes.constData()) == 0x9AC6CDD7u ? 22 : 0;
+    if (bytes.size() < header + 16)
+        return;
+    uchar* field = reinterpret_cast<uchar*>(bytes.data()) + header + 12;
+    const quint32 fileWords = quint32(std::min<qsizetype>(bytes.size() / 2, 0x7FFFFFFF));
+    if (qFromLittleEndian<quint32>(field) > fileWords)
+        qToLittleEndian<quint32>(fileWords, field);
+}
+
 } // namespace
 
 QImage decodeWmf(const QByteArray& data, const QString& path)
 {
     QByteArray bytes = data; // libwmf reads from a non-const buffer; it must outlive the API
+    capLargestRecord(bytes);
     wmfAPI_Options options {};
     options.function = installQtDevice;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
