@@ -4,7 +4,6 @@
 #include "links/references.h"
 #include "platform/error.h"
 #include "platform/fileattributes.h"
-#include "platform/launcher.h"
 #include "platform/nativepath.h"
 #include "settings/settings.h"
 #include "ui/errorreporter.h"
@@ -445,11 +444,7 @@ void TForm1::Zelph1Click(std::int32_t tag)
 
 void TForm1::carryOut(const DocumentCommand& command)
 {
-    const QString target = command.resolvedTarget(programFolder_);
-    if (command.kind == DocumentCommand::Kind::HelpTopic)
-        HelpWindow::shared()->showTopic(target, command.topic);
-    else
-        openWithDesktop(target);
+    openDocument(command, programFolder_);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

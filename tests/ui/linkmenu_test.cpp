@@ -2,6 +2,7 @@
 #include "readerfixture.h"
 
 #include "platform/launcher.h"
+#include "ui/helpwindow.h"
 #include "ui/outlinemodel.h"
 
 #include <QAction>
@@ -166,4 +167,17 @@ TEST_F(LinkMenuTest, RightClickOpensTheMenuWithoutChangingTheSelection)
     EXPECT_EQ(form->selectedNode(), 1);
     EXPECT_TRUE(form->PopupMenu1->isVisible());
     form->PopupMenu1->hide();
+}
+
+TEST_F(LinkMenuTest, ZelphItemOpensTheHelpWindowOnTheCollectionsChm)
+{
+    clickNode(1);
+    item(2)->trigger(); // Zelph, 57a; the collection has no CHM file
+    vorundel::HelpWindow* help = vorundel::HelpWindow::shared();
+    EXPECT_TRUE(help->isVisible());
+    const QString shown = help->browser()->toPlainText();
+    EXPECT_TRUE(shown.contains(QDir(collection.path()).absoluteFilePath(QStringLiteral("T25n1509.chm"))))
+        << shown.toStdString();
+    EXPECT_TRUE(launcher.started.isEmpty());
+    help->hide();
 }
