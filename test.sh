@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. --sanitize builds with ASan + UBSan into build-sanitize/.
+# Installs what is missing, builds, and runs every test. --sanitize builds with ASan + UBSan into
+# build-sanitize/ and runs the suite there. On CI (CI=true) both run: the normal suite, then the
+# sanitizer one.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
-dir=build
-args=(-DCMAKE_BUILD_TYPE=Release)
+
+suite() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+}
+
+sanitized() {
+  # Any report fails its test; leaks in system libraries we cannot free are listed in tools/lsan.supp.
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
+    suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORUNDEL_SANITIZE=ON -DVORUNDEL_BENCH=OFF \
+      -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+}
+
 if [ "${1:-}" = "--sanitize" ]; then
-  dir=build-sanitize
-  args=(-DCMAKE_BUILD_TYPE=Debug -DVORUNDEL_SANITIZE=ON -DVORUNDEL_BENCH=OFF
-        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+  sanitized
+else
+  suite build -DCMAKE_BUILD_TYPE=Release
+  if [ "${CI:-}" = true ]; then
+    sanitized
+  fi
 fi
-cmake -S . -B "$dir" -G Ninja "${args[@]}"
-cmake --build "$dir"
-cd "$dir"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
