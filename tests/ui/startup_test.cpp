@@ -27,8 +27,9 @@ TEST(StartupTest, CommandLineTable)
         const vorundel::StartupOptions o = vorundel::parseCommandLine(c.args);
         EXPECT_EQ(o.help, c.help);
         EXPECT_EQ(o.usageError, c.usageError);
-        if (!c.usageError)
+        if (!c.usageError) {
             EXPECT_EQ(o.folder, QString::fromUtf8(c.folder));
+        }
     }
 }
 
