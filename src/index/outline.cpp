@@ -78,7 +78,7 @@ struct FileBytes {
     std::size_t size = 0; // in bytes
 };
 
-// The whole file with one read (regular files); other writers are locked out meanwhile.
+// The whole file with one read (regular files), under a shared flock: writers that lock wait.
 FileBytes readWholeFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
