@@ -9,7 +9,7 @@ namespace vorundel {
 
 MatchModel::MatchModel(const Outline& nodes, QObject* parent)
     : QAbstractListModel(parent)
-    , nodes_outline_(nodes)
+    , outline_(nodes)
 {
 }
 
@@ -53,7 +53,7 @@ QString MatchModel::textAt(int row) const
 {
     if (!texts_.isEmpty())
         return texts_[row];
-    const std::u16string_view t = nodes_outline_.text(nodes_[std::size_t(row)]);
+    const std::u16string_view t = outline_.text(nodes_[std::size_t(row)]);
     return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
 }
 

@@ -34,7 +34,7 @@ public:
 private:
     void sortEntries();
 
-    const Outline& nodes_outline_;
+    const Outline& outline_;
     std::vector<std::int32_t> nodes_;
     QStringList texts_; // empty when the texts are the nodes' display texts
     bool sorted_ = false;
