@@ -79,10 +79,7 @@ QImage decodeEmf(const QByteArray& data, const QString& path)
     if (!renderer.isValid())
         throw pictureError(path, QStringLiteral("invalid metafile"));
 
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        throw pictureError(path,
-            QStringLiteral("%1 × %2 pixels do not fit in memory").arg(size.width()).arg(size.height()));
+    QImage image = allocatePicture(path, size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));

@@ -3,12 +3,18 @@
 #include "platform/error.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace vorundel {
 
 // The file's bytes; a missing, unreadable or non-regular file throws pictureError with the system's cause.
 QByteArray readPictureFile(const QString& path);
+
+// An empty picture of the size a file claims, within one budget for every decoder (1 GiB: a
+// 600 dpi A4 colour scan needs 140 MB), so a few bytes that claim a huge page cannot exhaust memory.
+QImage allocatePicture(const QString& path, QSize size, QImage::Format format);
 
 // "Cannot load picture "<path>": <reason>".
 Error pictureError(const QString& path, const QString& reason);

@@ -131,10 +131,7 @@ QImage decodeJpeg(const QByteArray& data, const QString& path)
     const j_decompress_ptr cinfo = &job.cinfo;
     const QImage::Format format
         = cinfo->out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
-    QImage image(int(cinfo->output_width), int(cinfo->output_height), format);
-    if (image.isNull())
-        throw pictureError(path,
-            QStringLiteral("%1 × %2 pixels do not fit in memory").arg(cinfo->output_width).arg(cinfo->output_height));
+    QImage image = allocatePicture(path, QSize(int(cinfo->output_width), int(cinfo->output_height)), format);
 
     if (!readJpegRows(&job, image.bits(), image.bytesPerLine()))
         throw jpegError(job);

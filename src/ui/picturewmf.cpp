@@ -576,10 +576,7 @@ QImage decodeWmf(const QByteArray& data, const QString& path)
     if (place.size.isEmpty())
         throw pictureError(path, QStringLiteral("the metafile has no usable size"));
 
-    QImage image(place.size, QImage::Format_RGB32);
-    if (image.isNull())
-        throw pictureError(path,
-            QStringLiteral("%1 × %2 pixels do not fit in memory").arg(place.size.width()).arg(place.size.height()));
+    QImage image = allocatePicture(path, place.size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false); // metafile colours stay exact at edges

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "ui/pictureloader.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <fstream>
@@ -79,4 +80,35 @@ TEST(PictureRegression, WmfHeaderClaimingAHugeRecordNeedsNoHugeBuffer)
         }
         return {};
     });
+}
+
+// A few hundred bytes of JPEG claiming 60000 × 60000 pixels made the loader allocate and fill
+// gigabytes before the data ran out; now the claim is refused up front.
+TEST(PictureRegression, JpegClaimingAHugePageIsRefused)
+{
+    PictureFolder folder;
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const QString path = folder.path(QStringLiteral("huge.jpg"));
+    ASSERT_TRUE(small.save(path, "JPG"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    // SOF0: marker, length (2), precision (1), height (2), width (2).
+    for (int i : { 5, 7 }) {
+        bytes[sof + i] = char(0xEA);
+        bytes[sof + i + 1] = char(0x60);
+    }
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    try {
+        loadPicture(path);
+        FAIL() << "a 60000 x 60000 claim was decoded";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("60000 × 60000 pixels do not fit in memory")))
+            << e.message().toStdString();
+    }
 }
