@@ -26,4 +26,7 @@ bool narrowIsUtf8();
 // Each maximal ill-formed subsequence (as Unicode recommends) becomes one U+FFFD.
 std::size_t decodeUtf8(std::string_view bytes, char16_t* out);
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 } // namespace vorundel

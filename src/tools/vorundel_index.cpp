@@ -1,6 +1,7 @@
 // vorundel-index: checks, dumps and rewrites an index file the way the reader reads and writes it.
 #include "index/outline.h"
 #include "index/records.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 
 #include <QFile>
@@ -82,25 +83,6 @@ QString loadIndex(const QString& path, Outline& tree, Records& records)
     return message;
 }
 
-void appendCodePoint(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // A JSON string in UTF-8; control characters and lone surrogates as \uXXXX.
 void appendJsonString(std::string& out, std::u16string_view s)
 {
@@ -119,12 +101,12 @@ void appendJsonString(std::string& out, std::u16string_view s)
         } else if (c < 0x20) {
             escape(c);
         } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            appendCodePoint(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             escape(c);
         } else {
-            appendCodePoint(out, c);
+            appendUtf8(out, c);
         }
     }
     out += '"';
