@@ -151,8 +151,9 @@ TEST_F(BadInputTest, APageThatVanishesOrTurnsUnreadableBetweenClicks)
     collection.writeFile(QStringLiteral("img/p/p2.jpg"), "x");
     ::chmod(QFile::encodeName(p2).constData(), 0);
     clickNode(1);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_EQ(errors.size(), 1);
+    }
     EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
 }
 
