@@ -45,7 +45,7 @@ inline QString compile(const QString& folder, const QString& out)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(VORUNDEL_FIXTURES "/../../tools/build-chm.sh"), { folder, out });
+    p.start(QStringLiteral(VORUNDEL_SOURCE_DIR "/tools/build-chm.sh"), { folder, out });
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QStringLiteral("build-chm.sh failed: ") + QString::fromLocal8Bit(p.readAll());
     return {};
