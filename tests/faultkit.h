@@ -160,6 +160,10 @@ inline std::string becomeNobody()
         return {}; // permission bits already apply
     if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
         return std::string("SKIP: cannot drop privileges: ") + std::strerror(errno);
+    // A system whose "/" is root's alone leaves an ordinary user nothing to test with.
+    const std::string tmp = std::filesystem::temp_directory_path().string();
+    if (::access(tmp.c_str(), X_OK) != 0)
+        return "SKIP: an ordinary user cannot reach " + tmp + ": " + std::strerror(errno);
     return {};
 }
 

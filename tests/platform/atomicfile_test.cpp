@@ -60,6 +60,21 @@ protected:
     }
     void setFolderMode(mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), mode), 0); }
 
+    // Whether an ordinary user can reach the test folder at all: on a system whose "/" is root's
+    // alone nothing an ordinary user does there can be tested.
+    bool ordinaryUserReachesFolder() const
+    {
+        if (::geteuid() != 0)
+            return true;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(::setgid(nobody) == 0 && ::setuid(nobody) == 0 && ::access(folder.constData(), X_OK) == 0 ? 0 : 1);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     enum class As { Self, OrdinaryUser };
     // Runs body in a child process, with a file size limit when one is given, and as an ordinary
     // user when asked (root drops to nobody and hands it the file, since root may write anywhere).
@@ -157,6 +172,8 @@ TEST_F(AtomicFile, ReadOnlyFileIsRefusedEvenForRoot)
 
 TEST_F(AtomicFile, ReadOnlyFileInALockedFolderIsRefusedForAnOrdinaryUser)
 {
+    if (!ordinaryUserReachesFolder())
+        GTEST_SKIP() << "an ordinary user cannot reach " << dir.path().toStdString();
     put("kept\n", 0444);
     setFolderMode(0555);
     const int code = inChild([&] { return writeFileAtomically(path, "lost\n").isEmpty() ? 1 : 0; }, As::OrdinaryUser);
@@ -167,6 +184,8 @@ TEST_F(AtomicFile, ReadOnlyFileInALockedFolderIsRefusedForAnOrdinaryUser)
 
 TEST_F(AtomicFile, FolderWithoutNewFilesFallsBackToWritingInPlace)
 {
+    if (!ordinaryUserReachesFolder())
+        GTEST_SKIP() << "an ordinary user cannot reach " << dir.path().toStdString();
     put("old content, longer than the new one\n", 0644);
     struct stat before {};
     ::stat(QFile::encodeName(path).constData(), &before);
@@ -183,6 +202,8 @@ TEST_F(AtomicFile, FolderWithoutNewFilesFallsBackToWritingInPlace)
 
 TEST_F(AtomicFile, FailedInPlaceWritePutsTheOldContentBack)
 {
+    if (!ordinaryUserReachesFolder())
+        GTEST_SKIP() << "an ordinary user cannot reach " << dir.path().toStdString();
     put("[window]\ntv.width=480\n", 0644);
     setFolderMode(0555);
     const QByteArray big(64 * 1024, 'x');
