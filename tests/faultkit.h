@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -161,7 +162,8 @@ inline std::string becomeNobody()
     if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
         return std::string("SKIP: cannot drop privileges: ") + std::strerror(errno);
     // A system whose "/" is root's alone leaves an ordinary user nothing to test with.
-    const std::string tmp = std::filesystem::temp_directory_path().string();
+    const char* env = std::getenv("TMPDIR");
+    const std::string tmp = env && *env ? env : "/tmp";
     if (::access(tmp.c_str(), X_OK) != 0)
         return "SKIP: an ordinary user cannot reach " + tmp + ": " + std::strerror(errno);
     return {};
