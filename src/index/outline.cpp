@@ -1,5 +1,6 @@
 #include "index/outline.h"
 
+#include "index/unitscan.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -272,9 +273,7 @@ void Outline::append(int depth, std::u16string_view text)
 void Outline::cutLines(const char16_t* begin, const char16_t* end)
 {
     // Every line but the last ends at one of these, so their number bounds the node count.
-    std::size_t bound = 1;
-    for (const char16_t* p = begin; p != end; ++p)
-        bound += (*p == u'\n') | (*p == u'\r') | (*p == u'\u2028');
+    const std::size_t bound = 1 + unitscan::countLineBreaks(begin, end);
     for (auto* v : { &start_, &length_ })
         v->reserve(bound);
     for (auto* v : { &depth_, &parent_, &data_, &row_ })
@@ -288,12 +287,7 @@ void Outline::cutLines(const char16_t* begin, const char16_t* end)
             ++p;
         const int level = static_cast<int>(p - lineStart);
         const char16_t* const textStart = p;
-        while (p != end) {
-            const char16_t c = *p;
-            if (c <= u'\r' ? (c == u'\r' || c == u'\n' || c == u'\0') : c == u'\u2028')
-                break;
-            ++p;
-        }
+        p = unitscan::findLineBreak(p, end);
         const auto length = static_cast<std::uint32_t>(p - textStart);
         if (depth_.empty()) {
             addNode(0, static_cast<std::uint32_t>(textStart - base), length);

@@ -1,5 +1,6 @@
 #include "index/records.h"
 
+#include "index/unitscan.h"
 #include "platform/fileattributes.h"
 
 #include <functional>
@@ -102,8 +103,9 @@ void SplitRecords(Outline& tree, Records& records)
     for (int i = 0; i < n; ++i) {
         tree.setData(i, -1);
         const std::u16string_view text = tree.text(i);
-        const std::size_t eq = text.find(u'=');
-        if (eq == std::u16string_view::npos) {
+        const char16_t* const end = text.data() + text.size();
+        const std::size_t eq = std::size_t(unitscan::findUnit(text.data(), end, u'=') - text.data());
+        if (eq == text.size()) {
             if (lastNote < 0)
                 records.append({});
             else

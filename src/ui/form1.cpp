@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "index/records.h"
+#include "index/unitscan.h"
 #include "links/references.h"
 #include "platform/error.h"
 #include "platform/fileattributes.h"
@@ -354,7 +355,7 @@ void TForm1::TntEdit1Change()
         const std::u16string_view needle = toView(s);
         const int n = nodes.count();
         for (int i = 0; i < n; ++i)
-            if (nodes.text(i).find(needle) != std::u16string_view::npos)
+            if (unitscan::contains(nodes.text(i), needle))
                 hits.push_back(i);
     }
     matchModel_->setNodeMatches(std::move(hits));
