@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -33,6 +34,7 @@ struct JpegJob {
     JpegError error;
     bool cmyk;
     bool adobeInverted;
+    bool raw; // greyscale decoded by the IDCT straight into the picture's rows
 };
 static_assert(std::is_trivially_destructible_v<JpegJob>);
 
@@ -54,9 +56,17 @@ bool startJpeg(JpegJob* job, const unsigned char* data, unsigned long size)
     jpeg_mem_src(cinfo, data, size);
     jpeg_read_header(cinfo, TRUE);
     switch (cinfo->jpeg_color_space) {
-    case JCS_GRAYSCALE:
+    case JCS_GRAYSCALE: {
         cinfo->out_color_space = JCS_GRAYSCALE;
+        // One plain component is its own output: raw data skips libjpeg's copy of every row, as
+        // long as a row of whole blocks fits in a Grayscale8 row (a multiple of 4 bytes).
+        const jpeg_component_info& c = cinfo->comp_info[0];
+        const JDIMENSION bytesPerLine = (cinfo->image_width + 3) & ~JDIMENSION(3);
+        job->raw = cinfo->num_components == 1 && c.h_samp_factor == 1 && c.v_samp_factor == 1
+            && c.width_in_blocks * DCTSIZE <= bytesPerLine;
+        cinfo->raw_data_out = job->raw ? TRUE : FALSE;
         break;
+    }
     case JCS_CMYK:
     case JCS_YCCK:
         // CMYK rows are four bytes a pixel like RGB32, so they are decoded in place and converted.
@@ -107,6 +117,25 @@ bool readJpegRows(JpegJob* job, uchar* bits, qsizetype bytesPerLine)
     return true;
 }
 
+// Rows past the picture's end (its height is rarely a multiple of 8) go to spare.
+bool readJpegRawRows(JpegJob* job, uchar* bits, qsizetype bytesPerLine, uchar* spare)
+{
+    if (setjmp(job->error.jump))
+        return false;
+    j_decompress_ptr cinfo = &job->cinfo;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW rows[DCTSIZE];
+        const JDIMENSION first = cinfo->output_scanline;
+        for (JDIMENSION i = 0; i < DCTSIZE; ++i)
+            rows[i] = first + i < cinfo->output_height ? bits + qsizetype(first + i) * bytesPerLine : spare;
+        JSAMPARRAY planes[1] = { rows };
+        if (jpeg_read_raw_data(cinfo, planes, DCTSIZE) == 0)
+            return true; // cannot happen with a memory source
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
 Error jpegError(const JpegJob& job)
 {
     return Error(QString::asprintf("JPEG error #%d", job.error.mgr.msg_code));
@@ -133,8 +162,13 @@ QImage decodeJpeg(const QByteArray& data, const QString& path)
         = cinfo->out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
     QImage image = allocatePicture(path, QSize(int(cinfo->output_width), int(cinfo->output_height)), format);
 
-    if (!readJpegRows(&job, image.bits(), image.bytesPerLine()))
+    if (job.raw) {
+        std::vector<uchar> spare(std::size_t(cinfo->comp_info[0].width_in_blocks) * DCTSIZE);
+        if (!readJpegRawRows(&job, image.bits(), image.bytesPerLine(), spare.data()))
+            throw jpegError(job);
+    } else if (!readJpegRows(&job, image.bits(), image.bytesPerLine())) {
         throw jpegError(job);
+    }
     return image;
 }
 

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -93,6 +95,46 @@ TEST(PictureJpeg, GreyscaleStaysGreyscale8)
     EXPECT_EQ(image.size(), QSize(24, 10));
     EXPECT_NEAR(image.constScanLine(9)[23], 90, 2);
 }
+
+// Greyscale is decoded by the IDCT straight into the picture's rows when a row of whole 8-pixel
+// blocks fits in a Grayscale8 row, else row by row: at every width and height, fitting or not,
+// the pixels must be those of libjpeg's own scan-line decoding.
+class PictureJpegGreySizes : public testing::TestWithParam<QSize> {};
+
+TEST_P(PictureJpegGreySizes, SamePixelsAsScanlineDecoding)
+{
+    const int width = GetParam().width(), height = GetParam().height();
+    const QByteArray jpeg = encodeJpeg(width, height, 1, JCS_GRAYSCALE, [&](int y, JSAMPLE* row) {
+        for (int x = 0; x < width; ++x)
+            row[x] = JSAMPLE((x * 7 + y * 13 + (x ^ y) * 3) & 0xFF);
+    });
+    jpeg_decompress_struct cinfo {};
+    jpeg_error_mgr err {};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()), (unsigned long)jpeg.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    std::vector<JSAMPLE> reference(std::size_t(width) * height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = reference.data() + std::size_t(cinfo.output_scanline) * width;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+
+    PictureFolder folder;
+    const QImage image = loadPicture(folder.write("grey.jpg", jpeg));
+    ASSERT_EQ(image.format(), QImage::Format_Grayscale8);
+    ASSERT_EQ(image.size(), GetParam());
+    for (int y = 0; y < height; ++y)
+        ASSERT_EQ(std::memcmp(image.constScanLine(y), reference.data() + std::size_t(y) * width, std::size_t(width)), 0)
+            << "row " << y;
+}
+
+// 13 and 2485 wide fill their last block into the row's padding; 1 and 2483 do not fit.
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureJpegGreySizes,
+    testing::Values(QSize(1, 1), QSize(8, 8), QSize(13, 17), QSize(64, 3), QSize(2483, 9), QSize(2485, 13)));
 
 TEST(PictureJpeg, ColourIsOpaqueRgb32InRgbOrder)
 {
