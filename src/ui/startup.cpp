@@ -2,6 +2,7 @@
 
 #include "settings/collectionfolder.h"
 #include "ui/errorreporter.h"
+#include "ui/exitafterpaint.h"
 #include "ui/form1.h"
 #include "ui/splashscreen.h"
 
@@ -83,6 +84,9 @@ int runReader(int argc, char** argv)
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("data.txt"))))
         rememberCollectionFolder(folder);
 
+    ExitAfterPaint exitAfterPaint;
+    if (qEnvironmentVariableIntValue("VORUNDEL_EXIT_AFTER_PAINT") == 1)
+        form.installEventFilter(&exitAfterPaint);
     form.show();
     form.TntEdit1->setFocus();
     return app.exec();
