@@ -1,0 +1,514 @@
+// The reader's figures, each measured side by side with its limit in one run. bench.sh prints
+// the ratios; the names below ("figure/case/side") are what it pairs up.
+#include "datagen.h"
+
+#include "index/outline.h"
+#include "index/records.h"
+#include "ui/form1.h"
+#include "ui/imageframe.h"
+#include "ui/matchmodel.h"
+#include "ui/pictureloader.h"
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTextStream>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace vorundel;
+
+namespace {
+
+// Bump when the generator changes, so old data is made anew.
+constexpr const char* kDataStamp = "vorundel bench data 2, seed 1509";
+constexpr std::uint64_t kSeed = 1509;
+
+struct Data {
+    std::string root;
+    std::string small; // folder: 100,000-line collection
+    std::string large; // folder: 1,000,000-line collection
+    std::string empty; // folder: a collection with an empty index
+    std::string grey, colour; // A4 scans
+    std::string scratch;
+};
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeCollection(const std::string& folder, int lines, std::uint64_t seed)
+{
+    const std::u16string text = benchdata::makeOutline(lines, seed);
+    benchdata::writeFile(folder + "/data.txt", text.data(), text.size() * sizeof(char16_t));
+    // The marker keeps the settings file in the collection folder.
+    benchdata::writeFile(folder + "/zemorin100.txt", "", 0);
+}
+
+const Data& data()
+{
+    static const Data d = [] {
+        Data d;
+        const char* env = std::getenv("VORUNDEL_BENCH_DATA");
+        d.root = env && *env ? env : VORUNDEL_BENCH_DATA;
+        d.small = d.root + "/outline100k";
+        d.large = d.root + "/outline1m";
+        d.grey = d.root + "/scans/grey.jpg";
+        d.colour = d.root + "/scans/colour.jpg";
+        d.scratch = d.root + "/scratch";
+        d.empty = d.root + "/empty";
+        const std::string stamp = d.root + "/stamp";
+        if (readText(stamp) != kDataStamp) {
+            std::fprintf(stderr, "Generating benchmark data in %s\n", d.root.c_str());
+            writeCollection(d.small, 100'000, kSeed);
+            writeCollection(d.large, 1'000'000, kSeed + 1);
+            for (const bool colour : { false, true }) {
+                const std::string jpeg = benchdata::makeScan(colour, kSeed + 2 + colour);
+                benchdata::writeFile(colour ? d.colour : d.grey, jpeg.data(), jpeg.size());
+            }
+            benchdata::writeFile(stamp, kDataStamp, std::strlen(kDataStamp));
+        }
+        fs::create_directories(d.scratch);
+        benchdata::writeFile(d.empty + "/data.txt", "", 0);
+        benchdata::writeFile(d.empty + "/zemorin100.txt", "", 0);
+        return d;
+    }();
+    return d;
+}
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The whole file with one read, into memory that is not initialised first.
+std::unique_ptr<unsigned char[]> readAll(const std::string& path, std::size_t& size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        throw std::runtime_error("cannot open " + path);
+    size = std::size_t(st.st_size);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[size + 2]);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    size = got;
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page display: file → picture → first paint of the page view.
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void pageOurs(benchmark::State& state, const std::string& path, QImage::Format expected)
+{
+    TFrame1 frame;
+    frame.resize(760, 300);
+    frame.show();
+    PaintCounter counter;
+    frame.Image1->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    const QString file = qs(path);
+    for (auto _ : state) {
+        frame.showPicture(loadPicture(file));
+        frame.repaint();
+    }
+    if (frame.Image1->picture().format() != expected)
+        state.SkipWithError("the picture is not in its display format");
+    else if (counter.paints < int(state.iterations()))
+        state.SkipWithError("the page view was not painted");
+}
+
+void pageLimit(benchmark::State& state, const std::string& path, int pixelFormat)
+{
+    tjhandle tj = tjInitDecompress();
+    for (auto _ : state) {
+        std::size_t size = 0;
+        const auto jpeg = readAll(path, size);
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        if (tjDecompressHeader3(tj, jpeg.get(), (unsigned long)size, &width, &height, &subsampling, &colourspace)) {
+            state.SkipWithError("tjDecompressHeader3 failed");
+            break;
+        }
+        const int pitch = width * tjPixelSize[pixelFormat];
+        std::unique_ptr<unsigned char[]> pixels(new unsigned char[std::size_t(pitch) * height]);
+        if (tjDecompress2(tj, jpeg.get(), (unsigned long)size, pixels.get(), width, pitch, height, pixelFormat, 0)) {
+            state.SkipWithError("tjDecompress2 failed");
+            break;
+        }
+        benchmark::DoNotOptimize(pixels.get());
+    }
+    tjDestroy(tj);
+}
+
+void pageQtReader(benchmark::State& state, const std::string& path, QImage::Format expected)
+{
+    const QString file = qs(path);
+    QImage image;
+    for (auto _ : state) {
+        image = QImage();
+        QImageReader reader(file);
+        image = reader.read();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (image.format() != expected)
+        state.SkipWithError("QImageReader gave another format");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Index load, 1M lines.
+
+void loadOurs(benchmark::State& state)
+{
+    const QString path = qs(data().large + "/data.txt");
+    for (auto _ : state) {
+        Outline tree;
+        Records records;
+        tree.LoadFromFile(path);
+        SplitRecords(tree, records);
+        benchmark::DoNotOptimize(records.size());
+    }
+}
+
+void loadLimit(benchmark::State& state)
+{
+    const std::string path = data().large + "/data.txt";
+    for (auto _ : state) {
+        std::size_t size = 0;
+        const auto bytes = readAll(path, size);
+        // Little-endian UTF-16 on a little-endian machine: the bytes are the units.
+        const auto* units = reinterpret_cast<const char16_t*>(bytes.get());
+        const std::size_t n = size / 2;
+        std::vector<std::uint32_t> lineEnds;
+        for (std::size_t i = 1; i < n; ++i)
+            if (units[i] == u'\n')
+                lineEnds.push_back(std::uint32_t(i));
+        benchmark::DoNotOptimize(lineEnds.data());
+    }
+}
+
+// What a straightforward widget program does: QTextStream lines, one QTreeWidgetItem per node.
+void loadTreeWidget(benchmark::State& state)
+{
+    const QString path = qs(data().large + "/data.txt");
+    for (auto _ : state) {
+        auto tree = std::make_unique<QTreeWidget>();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot open the index");
+            break;
+        }
+        QTextStream in(&file);
+        std::vector<QTreeWidgetItem*> ancestors;
+        QString line;
+        while (in.readLineInto(&line)) {
+            qsizetype level = 0;
+            while (level < line.size() && (line[level] == u'\t' || line[level] == u' '))
+                ++level;
+            level = std::min<qsizetype>(level, qsizetype(ancestors.size()));
+            ancestors.resize(std::size_t(level));
+            auto* item = ancestors.empty() ? new QTreeWidgetItem(tree.get()) : new QTreeWidgetItem(ancestors.back());
+            item->setText(0, line.mid(level));
+            ancestors.push_back(item);
+        }
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search keystroke over 1M nodes, through the main window's own handler.
+
+TForm1& searchForm()
+{
+    static TForm1* form = [] {
+        // A copy: the window writes its index back when it goes.
+        const std::string folder = data().scratch + "/search";
+        fs::create_directories(folder);
+        fs::copy_file(data().large + "/data.txt", folder + "/data.txt", fs::copy_options::overwrite_existing);
+        fs::copy_file(data().large + "/zemorin100.txt", folder + "/zemorin100.txt", fs::copy_options::overwrite_existing);
+        auto* f = new TForm1(qs(folder));
+        f->show();
+        QCoreApplication::processEvents();
+        return f;
+    }();
+    return *form;
+}
+
+void searchOurs(benchmark::State& state, std::u16string query)
+{
+    TForm1& form = searchForm();
+    {
+        const QSignalBlocker quiet(form.TntEdit1);
+        form.TntEdit1->setText(QString::fromStdU16String(query));
+    }
+    for (auto _ : state)
+        form.TntEdit1Change();
+    state.counters["matches"] = form.matchModel()->rowCount();
+    const QSignalBlocker quiet(form.TntEdit1);
+    form.TntEdit1->clear();
+    form.TntEdit1Change();
+}
+
+void searchLimit(benchmark::State& state, std::u16string query)
+{
+    const Outline& nodes = searchForm().nodes;
+    std::vector<std::u16string_view> texts;
+    texts.reserve(std::size_t(nodes.count()));
+    for (int i = 0; i < nodes.count(); ++i)
+        texts.push_back(nodes.text(i));
+    const std::u16string_view needle = query;
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        std::vector<std::int32_t> hits;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(needle) != std::u16string_view::npos)
+                hits.push_back(std::int32_t(i));
+        matches = hits.size();
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["matches"] = double(matches);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save at exit, 1M nodes.
+
+struct LoadedIndex {
+    Outline tree;
+    Records records;
+};
+
+const LoadedIndex& loadedLarge()
+{
+    static const LoadedIndex index = [] {
+        LoadedIndex i;
+        i.tree.LoadFromFile(qs(data().large + "/data.txt"));
+        SplitRecords(i.tree, i.records);
+        return i;
+    }();
+    return index;
+}
+
+void saveOurs(benchmark::State& state)
+{
+    const LoadedIndex& index = loadedLarge();
+    const QString target = qs(data().scratch + "/save-ours.txt");
+    std::optional<Outline> tree;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.emplace(index.tree); // the split tree as start-up leaves it
+        state.ResumeTiming();
+        JoinRecords(*tree, index.records);
+        tree->SaveToFile(target);
+    }
+}
+
+void saveLimit(benchmark::State& state)
+{
+    Outline joined = loadedLarge().tree;
+    JoinRecords(joined, loadedLarge().records);
+    const std::string bytes = joined.serialize();
+    const std::string target = data().scratch + "/save-limit.txt";
+    for (auto _ : state) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::fsync(fd) != 0) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        ::close(fd);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole processes: memory and start-up. The measuring hook prints a line once the main window
+// is painted and ends the process; the time is taken when that line arrives.
+
+struct Painted {
+    double seconds = 0;
+    long peakRssKb = 0;
+    std::string error;
+};
+
+Painted runUntilPainted(const std::string& program, const std::string& folder)
+{
+    Painted result;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        result.error = "pipe failed";
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    std::vector<std::string> args { program };
+    if (!folder.empty())
+        args.push_back(folder);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    // posix_spawn does not copy this big process's page tables, as fork would.
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        result.error = "cannot start " + program;
+        return result;
+    }
+    std::string output;
+    char buf[4096];
+    const std::string marker = "painted peak_rss_kb=";
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        output.append(buf, std::size_t(n));
+        const std::size_t at = output.find(marker);
+        if (at != std::string::npos && output.find('\n', at) != std::string::npos) {
+            result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            result.peakRssKb = std::atol(output.c_str() + at + marker.size());
+            break;
+        }
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (result.peakRssKb == 0)
+        result.error = program + " ended without painting: " + output.substr(0, 300);
+    return result;
+}
+
+// Peak RSS: the least of the rounds, as the others only add noise of the moment.
+void startup(benchmark::State& state, std::string program, std::string folder)
+{
+    long rss = 0;
+    for (auto _ : state) {
+        const Painted run = runUntilPainted(program, folder);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        rss = rss == 0 ? run.peakRssKb : std::min(rss, run.peakRssKb);
+    }
+    state.counters["peak_rss_bytes"] = double(rss) * 1024;
+}
+
+void memory(benchmark::State& state)
+{
+    startup(state, VORUNDEL_READER, data().large);
+    state.counters["text_bytes"] = double(fs::file_size(data().large + "/data.txt"));
+}
+
+void registerAll()
+{
+    using benchmark::kMillisecond;
+    auto add = [](const std::string& name, auto&& fn) {
+        // Three rounds, the median counts: one slow round must not decide a figure.
+        return benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(kMillisecond)->UseRealTime()->Repetitions(3);
+    };
+    auto addProcess = [](const std::string& name, auto&& fn) {
+        return benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(kMillisecond)->UseManualTime();
+    };
+    struct Scan {
+        const char* name;
+        std::string path;
+        QImage::Format format;
+        int tjFormat;
+    };
+    for (const Scan& s : { Scan { "grey", data().grey, QImage::Format_Grayscale8, TJPF_GRAY },
+             Scan { "colour", data().colour, QImage::Format_RGB32, TJPF_BGRX } }) {
+        const std::string base = std::string("page_display/") + s.name;
+        add(base + "/ours", [s](benchmark::State& st) { pageOurs(st, s.path, s.format); })->MinTime(1.0);
+        add(base + "/limit", [s](benchmark::State& st) { pageLimit(st, s.path, s.tjFormat); })->MinTime(1.0);
+        add(base + "/qimagereader", [s](benchmark::State& st) { pageQtReader(st, s.path, s.format); })->MinTime(1.0);
+    }
+
+    add("index_load/1m/ours", loadOurs)->MinTime(2.0);
+    add("index_load/1m/limit", loadLimit)->MinTime(2.0);
+    add("index_load/1m/qtreewidget", loadTreeWidget)->Iterations(2)->Repetitions(1);
+
+    const std::u16string common = benchdata::kCommonCharacter, rare = benchdata::kRarePhrase;
+    add("search/common/ours", [common](benchmark::State& st) { searchOurs(st, common); })->MinTime(1.0);
+    add("search/common/limit", [common](benchmark::State& st) { searchLimit(st, common); })->MinTime(1.0);
+    add("search/rare/ours", [rare](benchmark::State& st) { searchOurs(st, rare); })->MinTime(1.0);
+    add("search/rare/limit", [rare](benchmark::State& st) { searchLimit(st, rare); })->MinTime(1.0);
+
+    add("save/1m/ours", saveOurs)->MinTime(2.0);
+    add("save/1m/limit", saveLimit)->MinTime(2.0);
+
+    addProcess("memory/1m/ours", memory)->Iterations(3);
+    addProcess("startup/100k/ours", [](benchmark::State& st) { startup(st, VORUNDEL_READER, data().small); })
+        ->Iterations(15);
+    // Not a figure: how much of the start-up the 100k-line index accounts for.
+    addProcess("startup/empty/ours", [](benchmark::State& st) { startup(st, VORUNDEL_READER, data().empty); })
+        ->Iterations(15);
+    addProcess("startup/100k/limit", [](benchmark::State& st) { startup(st, VORUNDEL_EMPTY_WINDOW, ""); })
+        ->Iterations(15);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Children inherit both: the reader and the empty window draw offscreen and quit once painted.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("VORUNDEL_EXIT_AFTER_PAINT", "1", 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+    data();
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The search window would write its 1M-line index back on the way out: not part of any figure.
+    std::_Exit(0);
+}

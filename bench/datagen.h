@@ -1,0 +1,22 @@
+// Large synthetic collections for the benchmarks, the same bytes from the same seed on every machine.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace benchdata {
+
+// An outline of `lines` lines as data.txt writes it (FF FE, TAB levels, CR LF): CJK titles of 10–40
+// characters, one in five citing the canon, 5 % headings, depth up to 4, notes with spots.
+// About 80 % of the titles hold kCommonCharacter; one in 2,000 holds kRarePhrase.
+std::u16string makeOutline(int lines, std::uint64_t seed);
+inline constexpr char16_t kCommonCharacter[] = u"之";
+inline constexpr char16_t kRarePhrase[] = u"龍樹菩薩";
+
+// A4 at 300 dpi (2480 × 3508), JPEG quality 85: paper texture, noise and strokes of ink so it
+// compresses like a scan. Returns the JPEG bytes.
+std::string makeScan(bool colour, std::uint64_t seed);
+
+// Writes bytes to path, making the folders on the way. Throws std::runtime_error.
+void writeFile(const std::string& path, const void* data, std::size_t size);
+
+} // namespace benchdata

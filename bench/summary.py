@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Prints the figures of one benchmark run (Google Benchmark JSON) as ratios against their goals."""
+import json
+import sys
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        runs = json.load(f)["benchmarks"]
+    by_name, medians = {}, {}
+    for run in runs:
+        if run.get("error_occurred"):
+            continue
+        # "figure/case/side/min_time:1.000/real_time" -> "figure/case/side"
+        key = "/".join(run["run_name"].split("/")[:3])
+        if run.get("run_type") == "aggregate":
+            if run.get("aggregate_name") == "median":
+                medians[key] = run
+        else:
+            by_name[key] = run
+    by_name.update(medians)  # of repeated benchmarks, the median round counts
+    return by_name
+
+
+def main():
+    runs = load(sys.argv[1])
+
+    def time(key):
+        run = runs.get(key)
+        return run["real_time"] if run else None
+
+    def counter(key, name):
+        run = runs.get(key)
+        return run.get(name) if run else None
+
+    def ratio(a, b):
+        return a / b if a is not None and b else None
+
+    rows = []  # (figure, what is compared, ratio, goal text, met)
+
+    def at_most(figure, what, value, goal):
+        rows.append((figure, what, value, f"<= {goal:.2f}", value is not None and value <= goal))
+
+    def at_least(figure, what, value, goal):
+        rows.append((figure, what, value, f">= {goal:.0f}", value is not None and value >= goal))
+
+    for scan in ("grey", "colour"):
+        base = f"page_display/{scan}"
+        at_most(f"page display, {scan}", "ours / tjDecompress2",
+                ratio(time(f"{base}/ours"), time(f"{base}/limit")), 1.10)
+        at_most(f"page display, {scan}", "ours / QImageReader",
+                ratio(time(f"{base}/ours"), time(f"{base}/qimagereader")), 1.00)
+        rows.append((f"page display, {scan}", "(QImageReader / tjDecompress2)",
+                     ratio(time(f"{base}/qimagereader"), time(f"{base}/limit")), "info", None))
+    at_most("index load, 1M lines", "ours / plain scan",
+            ratio(time("index_load/1m/ours"), time("index_load/1m/limit")), 2.0)
+    at_least("index load, 1M lines", "QTreeWidget loader / ours",
+             ratio(time("index_load/1m/qtreewidget"), time("index_load/1m/ours")), 10)
+    for query, label in (("common", "1 character, most nodes"), ("rare", "4 characters, rare")):
+        matches = counter(f"search/{query}/ours", "matches")
+        what = "ours / find loop" + (f" ({int(matches)} matches)" if matches is not None else "")
+        at_most(f"search keystroke, {label}", what,
+                ratio(time(f"search/{query}/ours"), time(f"search/{query}/limit")), 1.5)
+    at_most("save at exit, 1M nodes", "ours / write + fsync",
+            ratio(time("save/1m/ours"), time("save/1m/limit")), 2.0)
+    at_most("memory, 1M lines", "peak RSS / UTF-16 text",
+            ratio(counter("memory/1m/ours", "peak_rss_bytes"), counter("memory/1m/ours", "text_bytes")), 2.5)
+    at_most("start-up, 100k lines", "ours / empty Qt main window",
+            ratio(time("startup/100k/ours"), time("startup/100k/limit")), 1.5)
+    rows.append(("start-up, 100k lines", "(ours / ours with an empty index)",
+                 ratio(time("startup/100k/ours"), time("startup/empty/ours")), "info", None))
+
+    header = ("Figure", "Compared", "Ratio", "Goal", "Met")
+    table = [header] + [
+        (f, w, "n/a" if r is None else f"{r:.2f}", g, "" if m is None else ("yes" if m else "NO"))
+        for f, w, r, g, m in rows
+    ]
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    line = lambda row: "| " + " | ".join(c.ljust(widths[i]) for i, c in enumerate(row)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in table[1:]:
+        print(line(row))
+    return 0 if all(m is not False for *_, m in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
