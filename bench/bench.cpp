@@ -490,6 +490,9 @@ void registerAll()
         ->Iterations(15);
     addProcess("startup/100k/limit", [](benchmark::State& st) { startup(st, VORUNDEL_EMPTY_WINDOW, ""); })
         ->Iterations(15);
+    // Not a figure: the same empty window showing one line of Chinese text.
+    addProcess("startup/cjk/limit", [](benchmark::State& st) { startup(st, VORUNDEL_EMPTY_WINDOW, "--cjk-label"); })
+        ->Iterations(15);
 }
 
 } // namespace

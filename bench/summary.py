@@ -69,6 +69,8 @@ def main():
             ratio(time("startup/100k/ours"), time("startup/100k/limit")), 1.5)
     rows.append(("start-up, 100k lines", "(ours / ours with an empty index)",
                  ratio(time("startup/100k/ours"), time("startup/empty/ours")), "info", None))
+    rows.append(("start-up", "(one line of CJK text / empty window)",
+                 ratio(time("startup/cjk/limit"), time("startup/100k/limit")), "info", None))
 
     header = ("Figure", "Compared", "Ratio", "Goal", "Met")
     table = [header] + [
