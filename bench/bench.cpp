@@ -159,6 +159,20 @@ void pageOurs(benchmark::State& state, const std::string& path, QImage::Format e
         state.SkipWithError("the page view was not painted");
 }
 
+// The loader alone, file to QImage, as QImageReader is measured.
+void pageLoader(benchmark::State& state, const std::string& path, QImage::Format expected)
+{
+    const QString file = qs(path);
+    QImage image;
+    for (auto _ : state) {
+        image = QImage();
+        image = loadPicture(file);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (image.format() != expected)
+        state.SkipWithError("the picture is not in its display format");
+}
+
 void pageLimit(benchmark::State& state, const std::string& path, int pixelFormat)
 {
     tjhandle tj = tjInitDecompress();
@@ -465,6 +479,7 @@ void registerAll()
              Scan { "colour", data().colour, QImage::Format_RGB32, TJPF_BGRX } }) {
         const std::string base = std::string("page_display/") + s.name;
         add(base + "/ours", [s](benchmark::State& st) { pageOurs(st, s.path, s.format); })->MinTime(1.0);
+        add(base + "/loader", [s](benchmark::State& st) { pageLoader(st, s.path, s.format); })->MinTime(1.0);
         add(base + "/limit", [s](benchmark::State& st) { pageLimit(st, s.path, s.tjFormat); })->MinTime(1.0);
         add(base + "/qimagereader", [s](benchmark::State& st) { pageQtReader(st, s.path, s.format); })->MinTime(1.0);
     }

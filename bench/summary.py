@@ -48,8 +48,9 @@ def main():
         base = f"page_display/{scan}"
         at_most(f"page display, {scan}", "ours / tjDecompress2",
                 ratio(time(f"{base}/ours"), time(f"{base}/limit")), 1.10)
-        at_most(f"page display, {scan}", "ours / QImageReader",
-                ratio(time(f"{base}/ours"), time(f"{base}/qimagereader")), 1.00)
+        # QImageReader only decodes, so it is compared with our loader alone, without the paint.
+        at_most(f"page display, {scan}", "our loader / QImageReader",
+                ratio(time(f"{base}/loader"), time(f"{base}/qimagereader")), 1.00)
         rows.append((f"page display, {scan}", "(QImageReader / tjDecompress2)",
                      ratio(time(f"{base}/qimagereader"), time(f"{base}/limit")), "info", None))
     at_most("index load, 1M lines", "ours / plain scan",
