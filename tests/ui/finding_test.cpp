@@ -3,6 +3,7 @@
 
 #include "ui/imageframe.h"
 #include "ui/matchmodel.h"
+#include "ui/outlinemodel.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -105,4 +106,17 @@ TEST_F(FindingTest, SortpicSortsTheImageListAndEveryLaterSearch)
     EXPECT_EQ(entries(), QStringList({ QStringLiteral("p1.jpg>1"), QStringLiteral("p2.jpg>0"), QStringLiteral("p2.jpg>2") }));
     form->TntEdit1->setText(QStringLiteral("et"));
     EXPECT_EQ(entries(), QStringList({ QStringLiteral("beta a>2"), QStringLiteral("zeta>0") }));
+}
+
+TEST_F(FindingTest, TheChosenNodeBecomesTheTreesTopRow)
+{
+    QStringList index;
+    for (int i = 0; i < 300; ++i)
+        index << QStringLiteral("note %1=p1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+    openWith(index);
+    form->TntEdit1->setText(QStringLiteral("note 15"));
+    ASSERT_EQ(form->matchModel()->rowCount(), 10);
+    clickEntry(3); // note 153
+    EXPECT_EQ(form->selectedNode(), 153);
+    EXPECT_EQ(form->tv->indexAt(QPoint(5, 2)), form->outlineModel()->indexOfNode(153));
 }
