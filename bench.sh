@@ -5,6 +5,7 @@
 # (e.g. --benchmark_filter=search).
 set -euo pipefail
 cd "$(dirname "$0")"
+./tools/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORUNDEL_BENCH=ON >/dev/null
 cmake --build build-bench --target vorundel-bench
 QT_QPA_PLATFORM=offscreen build-bench/vorundel-bench \

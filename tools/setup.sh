@@ -11,7 +11,7 @@ packages=(
   fonts-arphic-uming fonts-noto-cjk
   xdg-utils xvfb xauth imagemagick
   desktop-file-utils appstream dpkg-dev file
-  groff-base
+  groff-base python3 fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do
