@@ -95,24 +95,22 @@ std::u16string decodeAscii(std::string_view bytes)
     return out;
 }
 
-std::u16string decodeIconv(std::string_view bytes, const char* codeset)
+// Converts all of in with cd into out (sized as a first guess), growing it on E2BIG and ending any
+// shift state. At a sequence cd cannot convert, skipBad writes a replacement at out[written]
+// (room is made for one unit) and steps in / inLeft past the sequence.
+template <typename Out, typename SkipBad>
+void runIconv(iconv_t cd, char* in, std::size_t inLeft, Out& out, SkipBad skipBad)
 {
-    Iconv cd(kWideCodeset, codeset);
-    if (!cd.ok())
-        return decodeAscii(bytes); // unknown character set: only what every code page shares
-    // Every code page in use gives at most one UTF-16 unit per byte; E2BIG grows it otherwise.
-    std::u16string out(bytes.size() + 8, u'\0');
+    using Unit = typename Out::value_type;
     std::size_t written = 0;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
     bool flushing = false; // all input taken; one more call ends a shift state
     for (;;) {
         char* outPtr = reinterpret_cast<char*>(out.data() + written);
-        std::size_t outLeft = (out.size() - written) * sizeof(char16_t);
-        const std::size_t r = flushing ? ::iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft)
-                                       : ::iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+        std::size_t outLeft = (out.size() - written) * sizeof(Unit);
+        const std::size_t r = flushing ? ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                       : ::iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         const int e = errno;
-        written = out.size() - outLeft / sizeof(char16_t);
+        written = out.size() - outLeft / sizeof(Unit);
         if (r != static_cast<std::size_t>(-1)) {
             if (flushing)
                 break;
@@ -125,14 +123,27 @@ std::u16string decodeIconv(std::string_view bytes, const char* codeset)
         }
         if (flushing)
             break;
-        // EILSEQ, EINVAL (a sequence cut off by the end): the byte becomes U+FFFD, go on after it.
         if (written == out.size())
             out.resize(out.size() * 2 + 16);
-        out[written++] = kReplacement;
-        ++in;
-        --inLeft;
+        skipBad(out[written++], in, inLeft);
     }
     out.resize(written);
+}
+
+std::u16string decodeIconv(std::string_view bytes, const char* codeset)
+{
+    Iconv cd(kWideCodeset, codeset);
+    if (!cd.ok())
+        return decodeAscii(bytes); // unknown character set: only what every code page shares
+    // Every code page in use gives at most one UTF-16 unit per byte; E2BIG grows it otherwise.
+    std::u16string out(bytes.size() + 8, u'\0');
+    runIconv(cd.get(), const_cast<char*>(bytes.data()), bytes.size(), out,
+        [](char16_t& replacement, char*& in, std::size_t& inLeft) {
+            // EILSEQ, EINVAL (a sequence cut off by the end): the byte becomes U+FFFD, go on after it.
+            replacement = kReplacement;
+            ++in;
+            --inLeft;
+        });
     return out;
 }
 
@@ -173,39 +184,16 @@ std::string encodeIconv(std::u16string_view text, const char* codeset)
     if (!cd.ok())
         return encodeAscii(text);
     std::string out(text.size() * 2 + 16, '\0');
-    std::size_t written = 0;
-    const char16_t* next = text.data();
     const char16_t* const end = text.data() + text.size();
-    bool flushing = false;
-    for (;;) {
-        char* in = const_cast<char*>(reinterpret_cast<const char*>(next));
-        std::size_t inLeft = std::size_t(end - next) * sizeof(char16_t);
-        char* outPtr = out.data() + written;
-        std::size_t outLeft = out.size() - written;
-        const std::size_t r = flushing ? ::iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft)
-                                       : ::iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-        const int e = errno;
-        written = out.size() - outLeft;
-        next = end - inLeft / sizeof(char16_t);
-        if (r != static_cast<std::size_t>(-1)) {
-            if (flushing)
-                break;
-            flushing = true;
-            continue;
-        }
-        if (e == E2BIG) {
-            out.resize(out.size() * 2 + 16);
-            continue;
-        }
-        if (flushing)
-            break;
-        if (written == out.size())
-            out.resize(out.size() * 2 + 16);
-        out[written++] = '?';
-        // A character outside the code page, or a lone surrogate: one "?" for the whole character.
-        next += (isHighSurrogate(*next) && next + 1 < end && isLowSurrogate(next[1])) ? 2 : 1;
-    }
-    out.resize(written);
+    runIconv(cd.get(), const_cast<char*>(reinterpret_cast<const char*>(text.data())), text.size() * sizeof(char16_t), out,
+        [end](char& replacement, char*& in, std::size_t& inLeft) {
+            // A character outside the code page, or a lone surrogate: one "?" for the whole character.
+            replacement = '?';
+            const auto* next = reinterpret_cast<const char16_t*>(in);
+            const std::size_t units = isHighSurrogate(*next) && next + 1 < end && isLowSurrogate(next[1]) ? 2 : 1;
+            in += units * sizeof(char16_t);
+            inLeft -= units * sizeof(char16_t);
+        });
     return out;
 }
 

@@ -214,9 +214,7 @@ void TForm1::buildControls()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(text);
-    QAction* openpdf1 = PopupMenu1->addAction(QStringLiteral("View PDF"));
-    openpdf1->setObjectName(QStringLiteral("openpdf1"));
-    connect(openpdf1, &QAction::triggered, this, [this] { runHandler([&] { openpdf1Click(); }); });
+    BuildLinkMenu({}); // the design-time menu: "View PDF" alone
 
     setTabOrder(Button11, lbMatch);
     setTabOrder(lbMatch, tv);
