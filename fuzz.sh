@@ -45,11 +45,6 @@ if command -v convert >/dev/null; then
   convert -size 16x16 gradient:red-blue "$tmp/p.ico" && picture 3 ico <"$tmp/p.ico"
   rm -rf "$tmp"
 fi
-for f in tests/fixtures/*.jpg tests/fixtures/*.bmp tests/fixtures/*.ico tests/fixtures/*.wmf tests/fixtures/*.emf; do
-  [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 65536 ] || continue
-  case "$f" in *.jpg) n=0 ;; *.bmp) n=2 ;; *.ico) n=3 ;; *.wmf) n=4 ;; *.emf) n=5 ;; esac
-  picture $n "fixture_$(basename "$f")" <"$f"
-done
 # A placeable WMF: window 100x50, one rectangle, end of file.
 {
   header=(0xCDD7 0x9AC6 0 0 0 100 50 1440 0 0)

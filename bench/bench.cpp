@@ -5,9 +5,9 @@
 #include "index/outline.h"
 #include "index/records.h"
 #include "ui/form1.h"
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 #include "ui/matchmodel.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>

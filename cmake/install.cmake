@@ -1,5 +1,5 @@
 # Installing the reader like any desktop program (binaries, desktop entry, icon, AppStream
-# metainfo, man pages) and packing it as a .deb with CPack; plus the tests that check all of it.
+# metainfo, man pages) and packing it as a .deb with CPack; tests/packaging checks all of it.
 include(GNUInstallDirs)
 
 set(VORUNDEL_APP_ID org.vorundel.Vorundel)
@@ -15,9 +15,6 @@ install(FILES ${VORUNDEL_DATA_DIR}/${VORUNDEL_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The 256 px icon is drawn from the SVG at build time, so no picture is kept in the repository.
-add_executable(vorundel-svgtopng ${CMAKE_SOURCE_DIR}/tools/icon/svgtopng.cpp)
-target_link_libraries(vorundel-svgtopng PRIVATE Qt6::Gui Qt6::Svg)
-set_target_properties(vorundel-svgtopng PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools/icon)
 set(VORUNDEL_ICON_PNG ${CMAKE_BINARY_DIR}/data/${VORUNDEL_APP_ID}.png)
 add_custom_command(OUTPUT ${VORUNDEL_ICON_PNG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
@@ -72,5 +69,3 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming | fonts-noto-cjk, gsfonts")
 # Every PDF, the read-me page and the search service open through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
-
-add_subdirectory(${CMAKE_SOURCE_DIR}/tests/packaging ${CMAKE_BINARY_DIR}/tests/packaging)

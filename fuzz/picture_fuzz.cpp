@@ -2,7 +2,7 @@
 // the file. A loader may refuse the file with an Error; it must not crash, leak or hang.
 #include "platform/error.h"
 #include "scratch.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/helpchm.h"
+#include "help/chmarchive.h"
 
 #include "platform/codepage.h"
 

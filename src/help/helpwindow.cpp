@@ -1,8 +1,7 @@
-#include "ui/helpwindow.h"
+#include "help/helpwindow.h"
 
-#include "links/documentcommand.h"
 #include "platform/launcher.h"
-#include "ui/helpchm.h"
+#include "help/chmarchive.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -244,18 +243,6 @@ void HelpWindow::showTopic(const QString& chmPath, const QString& topic)
     show();
     raise();
     activateWindow();
-}
-
-void openDocument(const DocumentCommand& command, const QString& programFolder)
-{
-    switch (command.kind) {
-    case DocumentCommand::Kind::HelpTopic:
-        HelpWindow::shared()->showTopic(command.resolvedTarget(programFolder), command.topic);
-        return;
-    case DocumentCommand::Kind::Start:
-        openWithDesktop(command.resolvedTarget(programFolder));
-        return;
-    }
 }
 
 } // namespace vorundel

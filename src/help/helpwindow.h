@@ -12,7 +12,6 @@ class QAbstractButton;
 namespace vorundel {
 
 class ChmArchive;
-struct DocumentCommand;
 
 // Shows the topics of one archive. Links, pictures and style sheets are read from that archive, never
 // from the disk or the network; history is kept here so it never mixes topics of different archives.
@@ -70,9 +69,5 @@ private:
     QAbstractButton* back_;
     QAbstractButton* forward_;
 };
-
-// Carries out a document command: help topics in the shared help window, everything else through the
-// desktop's opener; relative files resolve against programFolder.
-void openDocument(const DocumentCommand& command, const QString& programFolder);
 
 } // namespace vorundel

@@ -1,6 +1,6 @@
-#include "ui/pictureemf.h"
+#include "pictures/emf.h"
 
-#include "ui/picturefile.h"
+#include "pictures/picturefile.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,7 +1,7 @@
-#include "ui/picturejpeg.h"
+#include "pictures/jpeg.h"
 
 #include "platform/error.h"
-#include "ui/picturefile.h"
+#include "pictures/picturefile.h"
 
 #include <QSysInfo>
 

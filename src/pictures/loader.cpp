@@ -1,11 +1,11 @@
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 #include "platform/error.h"
-#include "ui/picturefile.h"
-#include "ui/pictureemf.h"
-#include "ui/picturejpeg.h"
-#include "ui/picturereader.h"
-#include "ui/picturewmf.h"
+#include "pictures/picturefile.h"
+#include "pictures/emf.h"
+#include "pictures/jpeg.h"
+#include "pictures/qtreader.h"
+#include "pictures/wmf.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "ui/picturefile.h"
+#include "pictures/picturefile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "ui/picturereader.h"
+#include "pictures/qtreader.h"
 
-#include "ui/picturefile.h"
+#include "pictures/picturefile.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
-#include "ui/picturewmf.h"
+#include "pictures/wmf.h"
 
-#include "ui/picturefile.h"
+#include "pictures/picturefile.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -9,11 +9,11 @@
 #include "settings/settings.h"
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
-#include "ui/helpwindow.h"
-#include "ui/imageframe.h"
+#include "ui/documentopener.h"
+#include "ui/frame1.h"
 #include "ui/matchmodel.h"
 #include "ui/outlinemodel.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 #include "ui/splitterbar.h"
 
 #include <QDir>

@@ -1,53 +1,11 @@
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 
 #include "ui/errorreporter.h"
 #include "ui/form1.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
-
-TImage::TImage(TFrame1* frame)
-    : QWidget(nullptr)
-    , frame_(frame)
-{
-    setObjectName(QStringLiteral("Image1"));
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
-
-void TImage::setPicture(QImage picture)
-{
-    picture_ = std::move(picture);
-    update();
-}
-
-void TImage::paintEvent(QPaintEvent* event)
-{
-    if (picture_.isNull())
-        return;
-    // Only the exposed part: a 300 dpi scan is far larger than the view.
-    QPainter painter(this);
-    const QRect r = event->rect().intersected(picture_.rect());
-    painter.drawImage(r.topLeft(), picture_, r);
-}
-
-void TImage::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint p = event->position().toPoint();
-    leftPressed_ = event->button() == Qt::LeftButton;
-    frame_->Image1MouseDown(event->button(), event->modifiers(), p.x(), p.y());
-}
-
-void TImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    // A click is a left press and release on the control.
-    const bool click = leftPressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    leftPressed_ = false;
-    if (click)
-        frame_->Image1Click();
-}
 
 TFrame1::TFrame1(QWidget* parent)
     : QScrollArea(parent)

@@ -1,31 +1,12 @@
-// The page view: the page image at natural size in a scrolling frame, reporting clicks for the editor mode.
+// TFrame1: the page image at natural size in a scrolling frame, reporting clicks for the editor mode.
 #pragma once
+#include "ui/image.h"
+
 #include <QImage>
 #include <QScrollArea>
 #include <QString>
 
 #include <cstdint>
-
-class TFrame1;
-
-// Image1: paints its picture at natural size, only the exposed part.
-class TImage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TImage(TFrame1* frame);
-    void setPicture(QImage picture);
-    const QImage& picture() const { return picture_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    TFrame1* frame_;
-    QImage picture_;
-    bool leftPressed_ = false;
-};
 
 class TFrame1 : public QScrollArea {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "index/testfiles.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>

@@ -1,14 +1,12 @@
 // Reading a CHM file: objects by path without regard to case, the #SYSTEM facts, and help text decoding.
-#include "ui/helpchm.h"
+#include "help/chmarchive.h"
+#include "support/text.h"
 
 #include "helpbook.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failures: QString as text, not as a list of code units.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using vorundel::ChmArchive;
 using vorundel::declaredCharset;

@@ -1,9 +1,10 @@
 // The help window: topics of a real CHM with their text, pictures and links, history, and its messages.
-#include "ui/helpwindow.h"
+#include "help/helpwindow.h"
+#include "support/text.h"
 
 #include "helpbook.h"
-#include "links/documentcommand.h"
 #include "platform/launcher.h"
+#include "support/recordinglauncher.h"
 
 #include <QAbstractButton>
 #include <QTextDocument>
@@ -12,21 +13,10 @@
 
 #include <ostream>
 
-// Readable failures: QString as text, not as a list of code units.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace vorundel;
+using vorundel::test::RecordingLauncher;
 
 namespace {
-
-class RecordingLauncher final : public Launcher {
-public:
-    void start(const QString& program, const QStringList& arguments) override
-    {
-        launches.push_back(program + QLatin1Char(' ') + arguments.join(QLatin1Char('|')));
-    }
-    QStringList launches;
-};
 
 class HelpWindowTest : public ::testing::Test {
 protected:
@@ -122,7 +112,7 @@ TEST_F(HelpWindowTest, LinksStayInTheWindowAndHistoryGoesBackAndForth)
     forward->click();
     EXPECT_TRUE(text().contains(helpbook::kTopic102c)) << text().toStdString();
     EXPECT_FALSE(forward->isEnabled());
-    EXPECT_TRUE(recorder.launches.isEmpty());
+    EXPECT_TRUE(recorder.started.isEmpty());
 
     // A new link after going back drops what lay ahead.
     back->click();
@@ -141,18 +131,19 @@ TEST_F(HelpWindowTest, HelpFileStyleSelfLinksAreTopicsToo)
     EXPECT_TRUE(text().contains(helpbook::kTopic102c)) << text().toStdString();
     emit browser->anchorClicked(QUrl(QStringLiteral("mk:@MSITStore:T25n1509.chm::/sub/appendix.htm")));
     EXPECT_TRUE(text().contains(helpbook::kSubTopic)) << text().toStdString();
-    EXPECT_TRUE(recorder.launches.isEmpty());
+    EXPECT_TRUE(recorder.started.isEmpty());
 }
 
 TEST_F(HelpWindowTest, WebLinksOpenOnTheDesktop)
 {
     window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
     emit browser->anchorClicked(QUrl(QStringLiteral("http://example.org/canon?p=57")));
-    EXPECT_EQ(recorder.launches, QStringList { QStringLiteral("xdg-open http://example.org/canon?p=57") });
+    const QList<QStringList> expected { { QStringLiteral("xdg-open"), QStringLiteral("http://example.org/canon?p=57") } };
+    EXPECT_EQ(recorder.started, expected);
     EXPECT_TRUE(text().contains(helpbook::kTopic57a)) << "the topic shown stays";
     EXPECT_FALSE(back->isEnabled());
     emit browser->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
-    EXPECT_EQ(recorder.launches.size(), 1);
+    EXPECT_EQ(recorder.started.size(), 1);
     EXPECT_TRUE(text().contains(helpbook::kTopic57a));
 }
 
@@ -188,23 +179,6 @@ TEST_F(HelpWindowTest, AnotherFileWithTheSameTopicNamesShowsItsOwnTopics)
     // Nothing of the first book lingers in the page's resource cache.
     EXPECT_TRUE(
         browser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull());
-}
-
-TEST_F(HelpWindowTest, OpenDocumentSendsHelpTopicsToTheSharedWindowAndFilesToTheDesktop)
-{
-    HelpWindow* shared = HelpWindow::shared();
-    EXPECT_EQ(HelpWindow::shared(), shared);
-    const QDir folder = QFileInfo(book.chm).dir();
-    openDocument(helpTopicCommand(QStringLiteral("T25n1509.chm"), 411), folder.path());
-    EXPECT_TRUE(shared->isVisible());
-    EXPECT_TRUE(shared->browser()->toPlainText().contains(helpbook::kTopic102c))
-        << shared->browser()->toPlainText().toStdString();
-    EXPECT_TRUE(recorder.launches.isEmpty());
-
-    openDocument(volumeCommand(2), folder.path());
-    EXPECT_EQ(recorder.launches,
-        QStringList { QStringLiteral("xdg-open ") + folder.absoluteFilePath("pdf/zemorin3.pdf") });
-    shared->close();
 }
 
 } // namespace

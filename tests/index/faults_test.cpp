@@ -5,22 +5,19 @@
 #include "platform/error.h"
 #include "platform/fileattributes.h"
 
-#include "faultkit.h"
+#include "support/childprocess.h"
+#include "support/tempfolder.h"
+#include "support/text.h"
 
 #include <climits>
 #include <random>
 #include <time.h>
 
 using namespace vorundel;
-using faultkit::TempFolder;
+using namespace vorundel::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-QString q(const fs::path& p)
-{
-    return QString::fromStdString(p.string());
-}
 
 // n notes under a heading every 50, texts marked with tag so that two trees differ everywhere.
 Outline makeOutline(int n, const char* tag)
@@ -36,21 +33,10 @@ Outline makeOutline(int n, const char* tag)
     return tree;
 }
 
-// The Error message f throws, or "<no error>".
-template <class F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message().toStdString();
-    }
-    return "<no error>";
-}
-
 // Empty when message is the create error for path with some cause after it.
-std::string checkCreateError(const std::string& message, const fs::path& path)
+std::string checkCreateError(const QString& error, const fs::path& path)
 {
+    const std::string message = error.toStdString();
     const std::string prefix = "Cannot create file \"" + path.string() + "\". ";
     if (message.rfind(prefix, 0) != 0 || message.size() == prefix.size())
         return "expected the create error for " + path.string() + ", got: " + message;
@@ -60,10 +46,10 @@ std::string checkCreateError(const std::string& message, const fs::path& path)
 // Empty when data.txt still holds exactly `before` and nothing else was left in its folder.
 std::string checkUnchanged(const fs::path& file, const std::string& before, const std::vector<std::string>& keep)
 {
-    if (faultkit::readBytes(file) != before)
-        return "data.txt changed: " + std::to_string(faultkit::readBytes(file).size()) + " bytes instead of "
+    if (readBytes(file) != before)
+        return "data.txt changed: " + std::to_string(readBytes(file).size()) + " bytes instead of "
             + std::to_string(before.size());
-    const std::vector<std::string> stray = faultkit::strayFiles(file.parent_path(), keep);
+    const std::vector<std::string> stray = strayFiles(file.parent_path(), keep);
     if (!stray.empty())
         return "the failed save left " + stray.front() + " behind";
     return {};
@@ -92,9 +78,9 @@ TEST(IndexFaults, FullDiskKeepsTheOldFile)
         const char* what;
         std::function<std::string(const fs::path& folder)> fault; // run after data.txt is written
     } cases[] = {
-        { "file size limit (EFBIG)", [](const fs::path&) { return faultkit::limitFileSize(16 * 1024); } },
+        { "file size limit (EFBIG)", [](const fs::path&) { return limitFileSize(16 * 1024); } },
         { "full tmpfs (ENOSPC)", [](const fs::path& folder) {
-             faultkit::fillDisk(folder / "filler");
+             fillDisk(folder / "filler");
              return std::string();
          } },
     };
@@ -105,10 +91,10 @@ TEST(IndexFaults, FullDiskKeepsTheOldFile)
         const bool ownDisk = std::string(c.what).find("tmpfs") != std::string::npos;
         EXPECT_IN_CHILD([&]() -> std::string {
             if (ownDisk)
-                if (auto e = faultkit::mountSmallDisk(folder.path(), "256k"); !e.empty())
+                if (auto e = mountSmallDisk(folder.dir(), "256k"); !e.empty())
                     return e;
-            faultkit::writeBytes(file, before);
-            if (auto e = c.fault(folder.path()); !e.empty())
+            writeBytes(file, before);
+            if (auto e = c.fault(folder.dir()); !e.empty())
                 return e;
             return expectSaveRefused(bigger, file, before, { "data.txt", "filler", "filler.tail" });
         });
@@ -123,11 +109,11 @@ TEST(IndexFaults, FolderTheUserMayNotWrite)
     const fs::path file = folder / "data.txt";
 
     // A file that is not theirs either: nothing can be written, and the exit path writes nothing.
-    faultkit::writeBytes(file, before);
+    writeBytes(file, before);
     EXPECT_IN_CHILD([&]() -> std::string {
         if (::geteuid() != 0)
             return "SKIP: needs root to prepare a file the test user does not own";
-        if (auto e = faultkit::becomeNobody(); !e.empty())
+        if (auto e = becomeNobody(); !e.empty())
             return e;
         if (auto e = checkCreateError(errorOf([&] { after.SaveToFile(q(file)); }), file); !e.empty())
             return e;
@@ -135,7 +121,7 @@ TEST(IndexFaults, FolderTheUserMayNotWrite)
             return "a file the user may not write must count as read-only";
         bool wrote = true;
         if (auto e = errorOf([&] { wrote = SaveIndex(after, q(file)); }); e != "<no error>")
-            return "SaveIndex on a read-only index must not fail: " + e;
+            return "SaveIndex on a read-only index must not fail: " + e.toStdString();
         if (wrote)
             return "SaveIndex wrote a read-only index";
         return checkUnchanged(file, before, { "data.txt" });
@@ -145,19 +131,19 @@ TEST(IndexFaults, FolderTheUserMayNotWrite)
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     } else {
-        ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+        ASSERT_EQ(::chmod(folder.dir().c_str(), 0555), 0);
     }
     EXPECT_IN_CHILD([&]() -> std::string {
-        if (auto e = faultkit::becomeNobody(); !e.empty())
+        if (auto e = becomeNobody(); !e.empty())
             return e;
         bool wrote = false;
         if (auto e = errorOf([&] { wrote = SaveIndex(after, q(file)); }); e != "<no error>")
-            return "SaveIndex: " + e;
-        if (!wrote || faultkit::readBytes(file) != after.serialize())
+            return "SaveIndex: " + e.toStdString();
+        if (!wrote || readBytes(file) != after.serialize())
             return "the index was not rewritten in place";
         return {};
     });
-    ::chmod(folder.path().c_str(), 0755);
+    ::chmod(folder.dir().c_str(), 0755);
 }
 
 // The save runs in a child that is killed at a random moment while it writes, round after round.
@@ -200,36 +186,36 @@ TEST(IndexFaults, KilledMidSaveLeavesTheOldOrTheNewFile)
     };
 
     // One undisturbed save tells how long a save takes here; kills land across that span.
-    faultkit::writeBytes(file, before);
+    writeBytes(file, before);
     int fd = -1;
     const long long start = now();
     const pid_t probe = startSave(fd);
     ASSERT_GT(probe, 0);
-    const faultkit::Outcome whole = faultkit::wait(probe, fd);
+    const Outcome whole = waitForChild(probe, fd);
     const long long span = std::max(now() - start, 1000LL);
-    ASSERT_TRUE(whole.ok()) << faultkit::describe(whole);
-    ASSERT_EQ(faultkit::readBytes(file), after);
+    ASSERT_TRUE(whole.ok()) << describe(whole);
+    ASSERT_EQ(readBytes(file), after);
 
     std::mt19937 random(1509);
     int sawOld = 0, sawNew = 0, leftovers = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        for (const std::string& stray : faultkit::strayFiles(folder.path(), { "data.txt" }))
+        for (const std::string& stray : strayFiles(folder.dir(), { "data.txt" }))
             fs::remove(folder / stray);
-        faultkit::writeBytes(file, before);
+        writeBytes(file, before);
         const long long delay = std::uniform_int_distribution<long long>(0, span * 11 / 10)(random);
         const pid_t pid = startSave(fd);
         ASSERT_GT(pid, 0);
         ::usleep(static_cast<useconds_t>(delay));
         ::kill(pid, SIGKILL);
-        faultkit::wait(pid, fd);
+        waitForChild(pid, fd);
 
-        const std::string left = faultkit::readBytes(file);
+        const std::string left = readBytes(file);
         ASSERT_TRUE(left == before || left == after)
             << "data.txt after a kill " << delay << " us into the save: " << left.size() << " bytes, neither old ("
             << before.size() << ") nor new (" << after.size() << ")";
         (left == before ? sawOld : sawNew)++;
-        leftovers += static_cast<int>(faultkit::strayFiles(folder.path(), { "data.txt" }).size());
+        leftovers += static_cast<int>(strayFiles(folder.dir(), { "data.txt" }).size());
     }
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);
@@ -245,14 +231,14 @@ TEST(IndexFaults, ReadOnlyMediumIsReadButNeverWritten)
         SCOPED_TRACE(mode == 0444 ? "file marked read-only" : "file not marked");
         TempFolder folder;
         const fs::path file = folder / "data.txt";
-        faultkit::writeBytes(file, before);
+        writeBytes(file, before);
         ASSERT_EQ(::chmod(file.c_str(), mode), 0);
         EXPECT_IN_CHILD([&]() -> std::string {
-            if (auto e = faultkit::mountReadOnly(folder.path()); !e.empty())
+            if (auto e = mountReadOnly(folder.dir()); !e.empty())
                 return e;
             Outline loaded;
             if (auto e = errorOf([&] { loaded.LoadFromFile(q(file)); }); e != "<no error>")
-                return "load from a read-only medium: " + e;
+                return "load from a read-only medium: " + e.toStdString();
             if (loaded.count() != 40)
                 return "loaded " + std::to_string(loaded.count()) + " nodes instead of 40";
             setArchiveOnly(q(file)); // fails quietly on this medium
@@ -261,7 +247,7 @@ TEST(IndexFaults, ReadOnlyMediumIsReadButNeverWritten)
                 return "the file's mode changed on a read-only medium";
             bool wrote = true;
             if (auto e = errorOf([&] { wrote = SaveIndex(after, q(file)); }); e != "<no error>")
-                return "SaveIndex on a read-only medium must write nothing and report nothing: " + e;
+                return "SaveIndex on a read-only medium must write nothing and report nothing: " + e.toStdString();
             if (wrote)
                 return "SaveIndex claims to have written to a read-only medium";
             if (auto e = checkCreateError(errorOf([&] { after.SaveToFile(q(file)); }), file); !e.empty())
@@ -276,10 +262,10 @@ TEST(IndexFaults, FolderInPlaceOfTheIndex)
     TempFolder folder;
     const fs::path file = folder / "data.txt";
     fs::create_directory(file);
-    faultkit::writeBytes(file / "inside.txt", "kept");
+    writeBytes(file / "inside.txt", "kept");
 
     Outline tree = makeOutline(3, "stale");
-    const std::string loadError = errorOf([&] { tree.LoadFromFile(q(file)); });
+    const std::string loadError = errorOf([&] { tree.LoadFromFile(q(file)); }).toStdString();
     const std::string prefix = "Cannot open file \"" + file.string() + "\". ";
     EXPECT_EQ(loadError.rfind(prefix, 0), 0u) << loadError;
     EXPECT_GT(loadError.size(), prefix.size()) << "the cause is missing";
@@ -289,8 +275,8 @@ TEST(IndexFaults, FolderInPlaceOfTheIndex)
     EXPECT_EQ(checkCreateError(errorOf([&] { other.SaveToFile(q(file)); }), file), "");
     EXPECT_EQ(checkCreateError(errorOf([&] { SaveIndex(other, q(file)); }), file), "");
     EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_EQ(faultkit::readBytes(file / "inside.txt"), "kept");
-    EXPECT_EQ(faultkit::strayFiles(folder.path(), { "data.txt" }), std::vector<std::string>());
+    EXPECT_EQ(readBytes(file / "inside.txt"), "kept");
+    EXPECT_EQ(strayFiles(folder.dir(), { "data.txt" }), std::vector<std::string>());
 }
 
 // Sizes no real collection has. Each file is loaded, split, joined, saved and loaded again.
@@ -338,7 +324,7 @@ TEST(IndexFaults, HugeLinesDeepTreesAndLongRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        faultkit::writeBytes(file, c.file);
+        writeBytes(file, c.file);
         Outline tree;
         ASSERT_NO_THROW(tree.LoadFromFile(q(file)));
         Records records;
@@ -347,7 +333,7 @@ TEST(IndexFaults, HugeLinesDeepTreesAndLongRecords)
         JoinRecords(tree, records);
         const std::string written = tree.serialize();
         ASSERT_NO_THROW(tree.SaveToFile(q(file)));
-        ASSERT_EQ(faultkit::readBytes(file), written);
+        ASSERT_EQ(readBytes(file), written);
         Outline again;
         ASSERT_NO_THROW(again.LoadFromFile(q(file)));
         EXPECT_EQ(again.count(), tree.count());

@@ -1,11 +1,9 @@
-// Helpers for tests on real files: a temporary folder, raw bytes in and out, UTF-16 byte strings.
+// Helpers for the outline tests: UTF-16 byte strings and the nodes of a tree.
 #pragma once
 #include "index/outline.h"
+#include "support/tempfolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -54,36 +52,5 @@ inline Nodes nodesOf(const Outline& tree)
         nodes.emplace_back(tree.depth(i), std::u16string(tree.text(i)));
     return nodes;
 }
-
-class TempFolder {
-public:
-    TempFolder() { EXPECT_TRUE(dir_.isValid()); }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QString path() const { return dir_.path(); }
-
-    QString write(const QString& name, const std::string& bytes) const
-    {
-        const QString p = path(name);
-        QFile f(p);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << p.toStdString();
-        EXPECT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-        return p;
-    }
-
-    static std::string read(const QString& p)
-    {
-        QFile f(p);
-        if (!f.open(QIODevice::ReadOnly))
-            return "<cannot read " + p.toStdString() + ">";
-        const QByteArray b = f.readAll();
-        return std::string(b.constData(), std::size_t(b.size()));
-    }
-
-    // Names of everything in the folder (to see that no temporary file was left behind).
-    QStringList entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 } // namespace vorundel::test

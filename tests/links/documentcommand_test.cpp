@@ -1,12 +1,10 @@
 // The document commands: the command lines they print and the targets they open.
 #include "links/documentcommand.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failures: QString as text, not as a list of code units.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace vorundel;
 

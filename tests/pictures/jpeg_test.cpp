@@ -2,7 +2,7 @@
 #include "picturefixtures.h"
 
 #include "platform/error.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 #include <QRegularExpression>
 
@@ -16,7 +16,7 @@
 #include <jerror.h>
 
 using namespace vorundel;
-using vorundel::test::PictureFolder;
+using vorundel::test::TempFolder;
 
 namespace {
 
@@ -89,7 +89,7 @@ int jpegErrorCode(const QString& message)
 
 TEST(PictureJpeg, GreyscaleStaysGreyscale8)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QImage image = loadPicture(folder.write("scan.jpg", greyJpeg(24, 10, 90)));
     EXPECT_EQ(image.format(), QImage::Format_Grayscale8);
     EXPECT_EQ(image.size(), QSize(24, 10));
@@ -123,7 +123,7 @@ TEST_P(PictureJpegGreySizes, SamePixelsAsScanlineDecoding)
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
 
-    PictureFolder folder;
+    TempFolder folder;
     const QImage image = loadPicture(folder.write("grey.jpg", jpeg));
     ASSERT_EQ(image.format(), QImage::Format_Grayscale8);
     ASSERT_EQ(image.size(), GetParam());
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureJpegGreySizes,
 
 TEST(PictureJpeg, ColourIsOpaqueRgb32InRgbOrder)
 {
-    PictureFolder folder;
+    TempFolder folder;
     // An odd width gives padded scan lines; 0 vs 255 per channel catches swapped byte orders.
     const QImage image = loadPicture(folder.write("page.jpg", solidJpeg(33, 17, QColor(250, 10, 120))));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
@@ -152,7 +152,7 @@ TEST(PictureJpeg, ColourIsOpaqueRgb32InRgbOrder)
 
 TEST(PictureJpeg, RowsLandAtTheirOwnScanLines)
 {
-    PictureFolder folder;
+    TempFolder folder;
     // Top half black, bottom half white: a row offset or stride error moves the edge.
     const int w = 21, h = 32;
     const QByteArray jpeg = encodeJpeg(w, h, 1, JCS_GRAYSCALE,
@@ -173,7 +173,7 @@ class PictureJpegCmyk : public testing::TestWithParam<CmykCase> { };
 TEST_P(PictureJpegCmyk, ConvertsToRgb)
 {
     const CmykCase& cmyk = GetParam();
-    PictureFolder folder;
+    TempFolder folder;
     const QByteArray jpeg = encodeJpeg(
         16, 16, 4, JCS_CMYK,
         [&](int, JSAMPLE* row) {
@@ -206,7 +206,7 @@ class PictureJpegBroken : public testing::TestWithParam<BrokenJpegCase> { };
 
 TEST_P(PictureJpegBroken, ReportsLibjpegCode)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QString path = folder.write("bad.jpg", GetParam().bytes());
     try {
         loadPicture(path);
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureJpegBroken,
 
 TEST(PictureJpeg, TruncatedFileLoadsWithTheRestGrey)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const int w = 64, h = 64;
     // Noise keeps the entropy-coded data long, so half the file ends well inside the picture.
     unsigned seed = 1;

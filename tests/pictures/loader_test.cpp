@@ -1,8 +1,9 @@
 // Choosing the decoder by extension, Qt-read BMP and ICO files, and the loader's messages.
 #include "picturefixtures.h"
+#include "support/text.h"
 
 #include "platform/error.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,18 +13,13 @@
 
 using namespace vorundel;
 using vorundel::test::cannotLoad;
-using vorundel::test::PictureFolder;
+using vorundel::test::TempFolder;
 
 namespace {
 
-QString errorOf(const QString& path)
+QString loadError(const QString& path)
 {
-    try {
-        loadPicture(path);
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
+    return vorundel::test::errorOf([&] { loadPicture(path); });
 }
 
 QByteArray encoded(const QImage& image, const char* format)
@@ -53,10 +49,10 @@ class PictureLoaderUnknownExtension : public testing::TestWithParam<ExtensionCas
 
 TEST_P(PictureLoaderUnknownExtension, NamesTheExtensionAsWritten)
 {
-    PictureFolder folder;
+    TempFolder folder;
     // The file exists and is a valid JPEG: only the name decides.
     const QString path = folder.write(QString::fromUtf8(GetParam().fileName), encoded(solid({ 4, 4 }, Qt::red), "jpg"));
-    EXPECT_EQ(errorOf(path).toStdString(),
+    EXPECT_EQ(loadError(path).toStdString(),
         std::string("Unknown picture file extension (.") + GetParam().shown + ")");
 }
 
@@ -67,16 +63,16 @@ INSTANTIATE_TEST_SUITE_P(Names, PictureLoaderUnknownExtension,
 
 TEST(PictureLoader, ADotInTheFolderIsNoExtension)
 {
-    PictureFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(QDir(folder.path({})).mkdir("img.jpg"));
-    EXPECT_EQ(errorOf(folder.path("img.jpg/A0012")), "Unknown picture file extension (.)");
+    EXPECT_EQ(loadError(folder.path("img.jpg/A0012")), "Unknown picture file extension (.)");
 }
 
 class PictureLoaderCase : public testing::TestWithParam<const char*> { };
 
 TEST_P(PictureLoaderCase, ExtensionsIgnoreLetterCase)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QString name = QString::fromLatin1(GetParam());
     const QByteArray bytes = name.endsWith("bmp", Qt::CaseInsensitive)
         ? encoded(solid({ 3, 2 }, Qt::blue), "bmp")
@@ -90,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, PictureLoaderCase,
 
 TEST(PictureLoader, BmpKeepsItsPixels)
 {
-    PictureFolder folder;
+    TempFolder folder;
     QImage picture = solid({ 7, 5 }, QColor(30, 90, 200));
     picture.setPixel(6, 4, qRgb(255, 255, 0));
     const QImage image = loadPicture(folder.write("page.bmp", encoded(picture, "bmp")));
@@ -102,7 +98,7 @@ TEST(PictureLoader, BmpKeepsItsPixels)
 TEST(PictureLoader, IcoIsReadByQt)
 {
     ASSERT_TRUE(QImageReader::supportedImageFormats().contains("ico")) << "Qt's ico plugin (libqt6gui6) is missing";
-    PictureFolder folder;
+    TempFolder folder;
     const QImage image = loadPicture(folder.write("mark.ico", encoded(solid({ 16, 16 }, QColor(200, 20, 40)), "ico")));
     EXPECT_EQ(image.size(), QSize(16, 16));
     EXPECT_EQ(QColor(image.pixel(8, 8)).rgb(), QColor(200, 20, 40).rgb());
@@ -110,19 +106,19 @@ TEST(PictureLoader, IcoIsReadByQt)
 
 TEST(PictureLoader, ContentOfAnotherKindIsNotGuessed)
 {
-    PictureFolder folder;
+    TempFolder folder;
     // A PNG named .bmp must fail as a bitmap, not load through Qt's content sniffing.
     const QString path = folder.write("page.bmp", encoded(solid({ 4, 4 }, Qt::red), "png"));
-    EXPECT_TRUE(errorOf(path).startsWith(QString::fromStdString(cannotLoad(path)))) << errorOf(path).toStdString();
+    EXPECT_TRUE(loadError(path).startsWith(QString::fromStdString(cannotLoad(path)))) << loadError(path).toStdString();
 }
 
 class PictureLoaderInvalid : public testing::TestWithParam<const char*> { };
 
 TEST_P(PictureLoaderInvalid, NamesTheFile)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QString path = folder.write(QString::fromLatin1(GetParam()), QByteArray(200, '\x5a'));
-    const QString message = errorOf(path);
+    const QString message = loadError(path);
     EXPECT_TRUE(message.startsWith(QString::fromStdString(cannotLoad(path)))) << message.toStdString();
     EXPECT_GT(message.size(), qsizetype(cannotLoad(path).size())) << "a reason follows the path";
 }
@@ -139,12 +135,12 @@ class PictureLoaderUnreadable : public testing::TestWithParam<UnreadableCase> { 
 
 TEST_P(PictureLoaderUnreadable, GivesTheSystemsCause)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QString path = folder.path(QString::fromLatin1(GetParam().name));
     if (GetParam().makeFolder) {
         ASSERT_TRUE(QDir().mkdir(path));
     }
-    EXPECT_EQ(errorOf(path).toStdString(), cannotLoad(path) + systemErrorText(GetParam().errnum).toStdString());
+    EXPECT_EQ(loadError(path).toStdString(), cannotLoad(path) + systemErrorText(GetParam().errnum).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PictureLoaderUnreadable,

@@ -2,12 +2,12 @@
 #include "picturefixtures.h"
 
 #include "platform/error.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 using namespace vorundel;
 using vorundel::test::cannotLoad;
 using vorundel::test::LittleEndianBytes;
-using vorundel::test::PictureFolder;
+using vorundel::test::TempFolder;
 
 namespace {
 
@@ -91,7 +91,7 @@ bool isWhite(QRgb px)
 
 TEST(PictureWmf, PlaceableDrawsAtNaturalSizeWithExactColour)
 {
-    PictureFolder folder;
+    TempFolder folder;
     // 1 × 0.5 inch at 96 dpi; the rectangle spans twips 360..1080 × 180..540, pixels 24..72 × 12..36.
     const QString path = folder.write("chart.wmf",
         wmfWithRectangle(true, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)), blue));
@@ -107,7 +107,7 @@ TEST(PictureWmf, PlaceableDrawsAtNaturalSizeWithExactColour)
 
 TEST(PictureWmf, WithoutPlaceableHeaderTheDrawingGivesTheSize)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QImage image = loadPicture(
         folder.write("plain.WMF", wmfWithRectangle(false, { 1440, 720 }, QRect(QPoint(0, 0), QPoint(720, 360)), blue)));
     ASSERT_FALSE(image.isNull());
@@ -117,7 +117,7 @@ TEST(PictureWmf, WithoutPlaceableHeaderTheDrawingGivesTheSize)
 
 TEST(PictureWmf, TextIsDrawn)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QImage image = loadPicture(folder.write("label.wmf",
         wmfWithRectangle(true, { 1440, 720 }, QRect(QPoint(1400, 700), QPoint(1439, 719)), Qt::white, "Hello")));
     // The text runs from x = 12 px along the middle; the default text colour is black.
@@ -130,7 +130,7 @@ TEST(PictureWmf, TextIsDrawn)
 
 TEST(PictureWmf, TruncatedMetafileIsInvalid)
 {
-    PictureFolder folder;
+    TempFolder folder;
     const QByteArray full = wmfWithRectangle(true, { 1440, 720 }, QRect(360, 180, 720, 360), blue);
     const QString path = folder.write("cut.wmf", full.left(22 + 18 + 4));
     EXPECT_THROW(
@@ -147,7 +147,7 @@ TEST(PictureWmf, TruncatedMetafileIsInvalid)
 
 TEST(PictureEmf, FrameGivesNaturalSizeAndColourIsExact)
 {
-    PictureFolder folder;
+    TempFolder folder;
     // Frame 2646 × 1323 hundredths of a millimetre = 100 × 50 px at 96 dpi.
     const QImage image = loadPicture(folder.write("diagram.emf",
         emfWithRectangle(QRect(0, 0, 100, 50), QRect(0, 0, 2647, 1324), QRect(QPoint(25, 12), QPoint(75, 37)), blue)));
@@ -160,7 +160,7 @@ TEST(PictureEmf, FrameGivesNaturalSizeAndColourIsExact)
 
 TEST(PictureEmf, WrongSignatureIsInvalid)
 {
-    PictureFolder folder;
+    TempFolder folder;
     QByteArray bytes = emfWithRectangle(QRect(0, 0, 100, 50), QRect(0, 0, 2647, 1324), QRect(25, 12, 50, 25), blue);
     bytes[40] = 'X';
     const QString path = folder.write("fake.emf", bytes);

@@ -1,31 +1,14 @@
-// Small helpers for the picture tests: a scratch folder and a little-endian byte writer.
+// Small helpers for the picture tests: a little-endian byte writer and the loader's message.
 #pragma once
+#include "support/tempfolder.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 namespace vorundel::test {
-
-// Writes a file into a fresh scratch folder and returns its path.
-class PictureFolder {
-public:
-    QString write(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-        return path;
-    }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-
-private:
-    QTemporaryDir dir_;
-};
 
 // Metafiles are little-endian records; the tests build theirs field by field.
 class LittleEndianBytes {

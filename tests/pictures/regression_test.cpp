@@ -1,9 +1,9 @@
 // Pictures the fuzzer found harmful, kept so that they stay harmless.
-#include "faultkit.h"
+#include "support/childprocess.h"
 #include "picturefixtures.h"
 
 #include "platform/error.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,7 +13,7 @@
 
 using namespace vorundel;
 using vorundel::test::LittleEndianBytes;
-using vorundel::test::PictureFolder;
+using vorundel::test::TempFolder;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(PictureRegression, WmfHeaderClaimingAHugeRecordNeedsNoHugeBuffer)
 {
     if (kAddressSanitizer)
         GTEST_SKIP() << "ASan reserves terabytes of address space, so no address-space limit can be set";
-    PictureFolder folder;
+    TempFolder folder;
     const QImage honest = loadPicture(folder.write(QStringLiteral("honest.wmf"), wmfClaimingLargestRecord(7)));
     ASSERT_FALSE(honest.isNull());
     const QString lying = folder.write(QStringLiteral("lying.wmf"), wmfClaimingLargestRecord(0x64000007));
@@ -86,7 +86,7 @@ TEST(PictureRegression, WmfHeaderClaimingAHugeRecordNeedsNoHugeBuffer)
 // gigabytes before the data ran out; now the claim is refused up front.
 TEST(PictureRegression, JpegClaimingAHugePageIsRefused)
 {
-    PictureFolder folder;
+    TempFolder folder;
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(Qt::red);
     const QString path = folder.path(QStringLiteral("huge.jpg"));

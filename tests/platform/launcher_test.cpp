@@ -1,5 +1,6 @@
 // Launching outside programs: argument lists, the swappable launcher, and no shell in between.
 #include "links/documentcommand.h"
+#include "support/text.h"
 #include "platform/launcher.h"
 
 #include <QDeadlineTimer>
@@ -11,9 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failures: QString as text, not as a list of code units.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace vorundel;
 

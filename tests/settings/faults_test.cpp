@@ -4,20 +4,17 @@
 
 #include "platform/error.h"
 
-#include "faultkit.h"
+#include "support/childprocess.h"
+#include "support/tempfolder.h"
+#include "support/text.h"
 
 using namespace vorundel;
-using faultkit::TempFolder;
+using namespace vorundel::test;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kSettings = "[system]\r\nimgfolder=scans\\\r\n[window]\r\ntv.width=300\r\npanel2.height=90\r\n";
-
-QString q(const fs::path& p)
-{
-    return QString::fromStdString(p.string());
-}
 
 // Empty when the window keys still read as kSettings has them.
 std::string checkOldValues(const IniFile& ini)
@@ -42,9 +39,9 @@ std::string expectWriteRefused(const fs::path& file, const std::string& before, 
     }
     if (message != "Unable to write to " + file.string())
         return "expected \"Unable to write to " + file.string() + "\", got: " + message;
-    if (faultkit::readBytes(file) != before)
+    if (readBytes(file) != before)
         return "the settings file changed";
-    if (const auto stray = faultkit::strayFiles(file.parent_path(), keep); !stray.empty())
+    if (const auto stray = strayFiles(file.parent_path(), keep); !stray.empty())
         return "the failed write left " + stray.front() + " behind";
     return before.empty() ? std::string() : checkOldValues(ini);
 }
@@ -65,12 +62,12 @@ TEST(SettingsFaults, FullDiskKeepsTheOldFile)
         const fs::path file = folder / "zemorin100.ini";
         EXPECT_IN_CHILD([&]() -> std::string {
             if (c.ownDisk)
-                if (auto e = faultkit::mountSmallDisk(folder.path(), "64k"); !e.empty())
+                if (auto e = mountSmallDisk(folder.dir(), "64k"); !e.empty())
                     return e;
-            faultkit::writeBytes(file, before);
+            writeBytes(file, before);
             if (c.ownDisk)
-                faultkit::fillDisk(folder / "filler");
-            else if (auto e = faultkit::limitFileSize(4096); !e.empty())
+                fillDisk(folder / "filler");
+            else if (auto e = limitFileSize(4096); !e.empty())
                 return e;
             return expectWriteRefused(file, before, { "zemorin100.ini", "filler", "filler.tail" });
         });
@@ -95,16 +92,16 @@ TEST(SettingsFaults, FolderTheUserMayNotWrite)
         SCOPED_TRACE(c.what);
         fs::remove(file);
         if (c.fileExists)
-            faultkit::writeBytes(file, kSettings);
+            writeBytes(file, kSettings);
         if (c.fileIsTheirs && ::geteuid() == 0) {
             ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
         }
         if (::geteuid() != 0)
-            ::chmod(folder.path().c_str(), 0555);
+            ::chmod(folder.dir().c_str(), 0555);
         EXPECT_IN_CHILD([&]() -> std::string {
             if (::geteuid() != 0 && c.fileExists && !c.fileIsTheirs)
                 return "SKIP: needs root to prepare a file the test user does not own";
-            if (auto e = faultkit::becomeNobody(); !e.empty())
+            if (auto e = becomeNobody(); !e.empty())
                 return e;
             if (!c.writes)
                 return expectWriteRefused(file, c.fileExists ? kSettings : std::string(), { "zemorin100.ini" });
@@ -115,7 +112,7 @@ TEST(SettingsFaults, FolderTheUserMayNotWrite)
                 return "the in-place edit lost or missed a key";
             return {};
         });
-        ::chmod(folder.path().c_str(), 0755);
+        ::chmod(folder.dir().c_str(), 0755);
     }
 }
 
@@ -123,9 +120,9 @@ TEST(SettingsFaults, ReadOnlyMediumIsReadButRefusesWrites)
 {
     TempFolder folder;
     const fs::path file = folder / "zemorin100.ini";
-    faultkit::writeBytes(file, kSettings);
+    writeBytes(file, kSettings);
     EXPECT_IN_CHILD([&]() -> std::string {
-        if (auto e = faultkit::mountReadOnly(folder.path()); !e.empty())
+        if (auto e = mountReadOnly(folder.dir()); !e.empty())
             return e;
         return expectWriteRefused(file, kSettings, { "zemorin100.ini" });
     });
@@ -136,7 +133,7 @@ TEST(SettingsFaults, FolderInPlaceOfTheSettingsFile)
     TempFolder folder;
     const fs::path file = folder / "zemorin100.ini";
     fs::create_directory(file);
-    faultkit::writeBytes(file / "inside.txt", "kept");
+    writeBytes(file / "inside.txt", "kept");
 
     IniFile ini(q(file));
     EXPECT_EQ(ini.ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), QStringLiteral("img\\")),
@@ -149,8 +146,8 @@ TEST(SettingsFaults, FolderInPlaceOfTheSettingsFile)
         EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + q(file));
     }
     EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_EQ(faultkit::readBytes(file / "inside.txt"), "kept");
-    EXPECT_EQ(faultkit::strayFiles(folder.path(), { "zemorin100.ini" }), std::vector<std::string>());
+    EXPECT_EQ(readBytes(file / "inside.txt"), "kept");
+    EXPECT_EQ(strayFiles(folder.dir(), { "zemorin100.ini" }), std::vector<std::string>());
 }
 
 // A 5,000-character value written by hand or by a write reads as its first 2047 characters (not
@@ -159,7 +156,7 @@ TEST(SettingsFaults, ValuesLongerThanAReadHolds)
 {
     TempFolder folder;
     const fs::path file = folder / "zemorin100.ini";
-    faultkit::writeBytes(file, kSettings);
+    writeBytes(file, kSettings);
     const QString longValue(5000, QChar(0x6B63));
     IniFile ini(q(file));
     ini.WriteString(QStringLiteral("taisho"), QStringLiteral("chm"), longValue);

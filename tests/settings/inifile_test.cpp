@@ -2,6 +2,7 @@
 #include "settings/inifile.h"
 
 #include "platform/error.h"
+#include "support/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 using namespace vorundel;
+using vorundel::test::q;
 
 namespace {
 
@@ -48,11 +50,6 @@ protected:
     QTemporaryDir dir;
     QString path;
 };
-
-QString q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // exactly the writes that keep the user's data.
 #include "readerfixture.h"
 
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 
 #include <QDir>
 #include <QFile>

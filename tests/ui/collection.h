@@ -1,5 +1,7 @@
 // A collection folder made for one test: data.txt, page images, marker and settings file.
 #pragma once
+#include "support/text.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -7,12 +9,6 @@
 #include <QTemporaryDir>
 
 #include <ostream>
-
-// Readable failures for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace testing_support {
 

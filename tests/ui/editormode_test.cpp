@@ -1,7 +1,7 @@
 // The editor mode: a click on the page stores the spot of the selected note and moves on.
 #include "readerfixture.h"
 
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Finding notes: the title search and the page-image list, and choosing an entry.
 #include "readerfixture.h"
 
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 #include "ui/matchmodel.h"
 #include "ui/outlinemodel.h"
 

@@ -2,7 +2,8 @@
 #include "readerfixture.h"
 
 #include "platform/launcher.h"
-#include "ui/helpwindow.h"
+#include "support/recordinglauncher.h"
+#include "help/helpwindow.h"
 #include "ui/outlinemodel.h"
 
 #include <QAction>
@@ -13,17 +14,9 @@
 #include <QTreeView>
 
 using namespace testing_support;
+using vorundel::test::RecordingLauncher;
 
 namespace {
-
-class RecordingLauncher : public vorundel::Launcher {
-public:
-    void start(const QString& program, const QStringList& arguments) override
-    {
-        started << (QStringList { program } + arguments);
-    }
-    QList<QStringList> started;
-};
 
 class LinkMenuTest : public ReaderTest {
 protected:

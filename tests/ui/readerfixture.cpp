@@ -1,7 +1,7 @@
 #include "readerfixture.h"
 
 #include "ui/errorreporter.h"
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 #include "ui/outlinemodel.h"
 
 #include <QScrollBar>

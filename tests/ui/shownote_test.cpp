@@ -1,7 +1,7 @@
 // Choosing notes in the outline: the page shown, the scroll rule, headings, missing and bad pictures.
 #include "readerfixture.h"
 
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 
 #include <QFile>
 #include <QScrollBar>

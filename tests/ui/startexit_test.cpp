@@ -1,7 +1,7 @@
 // Start-up and exit: the index, the settings keys, failures reported without losing anything.
 #include "readerfixture.h"
 
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
 
 #include <QDir>
 #include <QFile>
