@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. --sanitize builds with ASan + UBSan into
-# build-sanitize/ and runs the suite there. On CI (CI=true) both run: the normal suite, then the
-# sanitizer one.
+# Installs what is missing, checks the formatting, builds, and runs every test. --sanitize builds
+# with ASan + UBSan into build-sanitize/ and runs the suite there. On CI (CI=true) both run: the
+# normal suite, then the sanitizer one.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
+
+# The house style first: an unformatted file fails before anything is built (tools/format.sh mends it).
+format_check() {
+  git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format-14 --dry-run -Werror
+}
 
 suite() {
   local dir=$1
@@ -23,6 +28,7 @@ sanitized() {
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 }
 
+format_check
 if [ "${1:-}" = "--sanitize" ]; then
   sanitized
 else

@@ -7,7 +7,7 @@ packages=(
   libjpeg62-turbo-dev libturbojpeg0-dev
   libwmf-dev gsfonts libemf2svg-dev libchm-dev fp-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   fonts-arphic-uming fonts-noto-cjk
   xdg-utils xvfb xauth imagemagick
   desktop-file-utils appstream dpkg-dev file

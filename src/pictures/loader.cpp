@@ -1,15 +1,37 @@
 #include "pictures/loader.h"
 
-#include "platform/error.h"
-#include "pictures/picturefile.h"
 #include "pictures/emf.h"
 #include "pictures/jpeg.h"
+#include "pictures/picturefile.h"
 #include "pictures/qtreader.h"
 #include "pictures/wmf.h"
+#include "platform/error.h"
 
 #include <QFileInfo>
+#include <QStringView>
 
 namespace vorundel {
+
+namespace {
+
+using Decoder = QImage (*)(const QByteArray& data, const QString& path);
+
+struct PictureFormat {
+    QStringView extension; // lower case, without the dot
+    Decoder decode;
+};
+
+// The one place that says which decoder reads which extension.
+const PictureFormat kPictureFormats[] = {
+    { u"jpg", decodeJpeg },
+    { u"jpeg", decodeJpeg },
+    { u"bmp", [](const QByteArray& data, const QString& path) { return decodeWithQtReader(data, "bmp", path); } },
+    { u"ico", [](const QByteArray& data, const QString& path) { return decodeWithQtReader(data, "ico", path); } },
+    { u"wmf", decodeWmf },
+    { u"emf", decodeEmf },
+};
+
+} // namespace
 
 QImage loadPicture(const QString& path)
 {
@@ -19,30 +41,10 @@ QImage loadPicture(const QString& path)
     const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
     const QString kind = extension.toLower();
 
-    enum class Decoder { jpeg, bmp, ico, wmf, emf };
-    Decoder decoder;
-    if (kind == u"jpg" || kind == u"jpeg")
-        decoder = Decoder::jpeg;
-    else if (kind == u"bmp")
-        decoder = Decoder::bmp;
-    else if (kind == u"ico")
-        decoder = Decoder::ico;
-    else if (kind == u"wmf")
-        decoder = Decoder::wmf;
-    else if (kind == u"emf")
-        decoder = Decoder::emf;
-    else
-        throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
-
-    const QByteArray data = readPictureFile(path);
-    switch (decoder) {
-    case Decoder::jpeg: return decodeJpeg(data, path);
-    case Decoder::bmp: return decodeWithQtReader(data, "bmp", path);
-    case Decoder::ico: return decodeWithQtReader(data, "ico", path);
-    case Decoder::wmf: return decodeWmf(data, path);
-    case Decoder::emf: return decodeEmf(data, path);
-    }
-    Q_UNREACHABLE();
+    for (const PictureFormat& format : kPictureFormats)
+        if (kind == format.extension)
+            return format.decode(readPictureFile(path), path);
+    throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 
 } // namespace vorundel

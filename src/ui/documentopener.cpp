@@ -12,9 +12,7 @@ void openDocument(const DocumentCommand& command, const QString& programFolder)
     case DocumentCommand::Kind::HelpTopic:
         HelpWindow::shared()->showTopic(command.resolvedTarget(programFolder), command.topic);
         return;
-    case DocumentCommand::Kind::Start:
-        openWithDesktop(command.resolvedTarget(programFolder));
-        return;
+    case DocumentCommand::Kind::Start: openWithDesktop(command.resolvedTarget(programFolder)); return;
     }
 }
 

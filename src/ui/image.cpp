@@ -39,7 +39,8 @@ void TImage::mousePressEvent(QMouseEvent* event)
 void TImage::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click is a left press and release on the control.
-    const bool click = leftPressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click
+        = leftPressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     leftPressed_ = false;
     if (click)
         frame_->Image1Click();

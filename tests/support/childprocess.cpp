@@ -31,8 +31,7 @@ Outcome waitForChild(pid_t pid, int readFd)
             o.message.append(buf, static_cast<std::size_t>(n));
     ::close(readFd);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     if (WIFEXITED(status))
         o.exitCode = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
@@ -44,10 +43,10 @@ Outcome runInChild(const Body& body)
 {
     int fds[2];
     if (::pipe(fds) != 0)
-        return {1, 0, "pipe failed"};
+        return { 1, 0, "pipe failed" };
     const pid_t pid = ::fork();
     if (pid < 0)
-        return {1, 0, "fork failed"};
+        return { 1, 0, "fork failed" };
     if (pid == 0) {
         ::close(fds[0]);
         std::string result;
@@ -70,7 +69,7 @@ Outcome runInChild(const Body& body)
 std::string limitFileSize(rlim_t bytes)
 {
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
+    const rlimit limit { bytes, bytes };
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
         return std::string("SKIP: setrlimit: ") + std::strerror(errno);
     return {};
@@ -135,13 +134,11 @@ void fillDisk(const std::filesystem::path& filler)
     if (!f)
         return;
     static const char block[4096] = {};
-    while (std::fwrite(block, 1, sizeof block, f) == sizeof block) {
-    }
+    while (std::fwrite(block, 1, sizeof block, f) == sizeof block) { }
     std::fclose(f);
     // Whatever small remainder is left would be taken by the next write; take it now.
     if ((f = std::fopen((filler.string() + ".tail").c_str(), "wb"))) {
-        while (std::fputc(0, f) != EOF && std::fflush(f) == 0) {
-        }
+        while (std::fputc(0, f) != EOF && std::fflush(f) == 0) { }
         std::fclose(f);
     }
 }

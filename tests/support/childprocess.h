@@ -50,10 +50,10 @@ void fillDisk(const std::filesystem::path& filler);
 } // namespace vorundel::test
 
 // Run the body in a child; skip the test when the child could not set up its fault.
-#define EXPECT_IN_CHILD(...)                                                                       \
-    do {                                                                                           \
-        const vorundel::test::Outcome outcome_ = vorundel::test::runInChild(__VA_ARGS__);          \
-        if (outcome_.skipped())                                                                    \
-            GTEST_SKIP() << outcome_.message;                                                      \
-        EXPECT_TRUE(outcome_.ok()) << vorundel::test::describe(outcome_);                          \
+#define EXPECT_IN_CHILD(...)                                                                                           \
+    do {                                                                                                               \
+        const vorundel::test::Outcome outcome_ = vorundel::test::runInChild(__VA_ARGS__);                              \
+        if (outcome_.skipped())                                                                                        \
+            GTEST_SKIP() << outcome_.message;                                                                          \
+        EXPECT_TRUE(outcome_.ok()) << vorundel::test::describe(outcome_);                                              \
     } while (0)
