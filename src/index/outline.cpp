@@ -4,6 +4,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/posixfile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -55,25 +56,6 @@ std::shared_ptr<char16_t[]> uninitializedUnits(std::size_t n)
     return std::shared_ptr<char16_t[]>(new char16_t[std::max<std::size_t>(n, 1)]);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 struct FileBytes {
     std::shared_ptr<char16_t[]> units; // the bytes, in memory aligned for UTF-16 units
     std::size_t size = 0; // in bytes
@@ -98,37 +80,20 @@ FileBytes readWholeFile(const QString& path)
         if (size / 2 >= kMaxUnits)
             throwOpenError(path, EFBIG);
         file.units = uninitializedUnits((size + 1) / 2);
-        char* out = reinterpret_cast<char*>(file.units.get());
-        while (file.size < size) {
-            const ssize_t n = ::read(fd.get(), out + file.size, size - file.size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throwOpenError(path, errno);
-            if (n == 0)
-                break; // the file shrank meanwhile
-            file.size += std::size_t(n);
-        }
+        // Fewer bytes than fstat said: the file shrank meanwhile.
+        const ssize_t n = readAll(fd.get(), reinterpret_cast<char*>(file.units.get()), size);
+        if (n < 0)
+            throwOpenError(path, errno);
+        file.size = std::size_t(n);
         return file;
     }
     // A pipe or device: no size known in advance.
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwOpenError(path, errno);
-        if (n == 0)
-            break;
-        bytes.append(chunk, std::size_t(n));
-        if (bytes.size() / 2 >= kMaxUnits)
-            throwOpenError(path, EFBIG);
-    }
-    file.units = uninitializedUnits((bytes.size() + 1) / 2);
-    std::memcpy(file.units.get(), bytes.data(), bytes.size());
-    file.size = bytes.size();
+    QByteArray bytes;
+    if (const int e = readAll(fd.get(), bytes, 0, qsizetype(2 * kMaxUnits - 1)))
+        throwOpenError(path, e);
+    file.units = uninitializedUnits((std::size_t(bytes.size()) + 1) / 2);
+    std::memcpy(file.units.get(), bytes.constData(), std::size_t(bytes.size()));
+    file.size = std::size_t(bytes.size());
     return file;
 }
 

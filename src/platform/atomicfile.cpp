@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include "platform/error.h"
+#include "platform/posixfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,23 +38,6 @@ int writeAll(int fd, const char* data, qint64 size, off_t offset)
     return 0;
 }
 
-bool readAll(int fd, QByteArray& out)
-{
-    char buf[65536];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buf, sizeof buf, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        out.append(buf, n);
-        offset += n;
-    }
-}
-
 int replaceContent(int fd, const QByteArray& bytes)
 {
     if (const int e = writeAll(fd, bytes.constData(), bytes.size(), 0))
@@ -67,20 +51,17 @@ int replaceContent(int fd, const QByteArray& bytes)
 // old content is kept in memory and put back when the new one does not fit.
 QString writeInPlace(const QByteArray& target, const QByteArray& bytes)
 {
-    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd(::open(target.constData(), O_RDWR | O_CLOEXEC));
+    if (!fd.isOpen())
         return systemErrorText(lastError());
     QByteArray old;
-    if (!readAll(fd, old)) {
-        const int e = lastError();
-        ::close(fd);
+    if (const int e = readAll(fd.get(), old))
         return systemErrorText(e);
-    }
-    int e = replaceContent(fd, bytes);
+    int e = replaceContent(fd.get(), bytes);
     if (e != 0)
-        (void)replaceContent(fd, old);
-    if (::close(fd) != 0 && e == 0)
-        e = lastError();
+        (void)replaceContent(fd.get(), old);
+    if (const int closed = fd.close(); closed != 0 && e == 0)
+        e = closed;
     return e ? systemErrorText(e) : QString();
 }
 
@@ -120,33 +101,33 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes)
     // A new file gets 0666 less the umask like any other; an old file's bits are copied below.
     const mode_t createMode = exists ? S_IRUSR | S_IWUSR : 0666;
     QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+    FileDescriptor fd;
+    for (int attempt = 0; attempt < 64 && !fd.isOpen(); ++attempt) {
         temp = folder + '/' + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-        if (fd < 0 && errno != EEXIST)
+        fd = FileDescriptor(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode));
+        if (!fd.isOpen() && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
+    if (!fd.isOpen()) {
         const int e = lastError();
         if (exists && (e == EACCES || e == EPERM))
             return writeInPlace(target, bytes);
         return systemErrorText(e);
     }
 
-    int e = writeAll(fd, bytes.constData(), bytes.size(), 0);
+    int e = writeAll(fd.get(), bytes.constData(), bytes.size(), 0);
     if (e == 0 && exists) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
             e = lastError();
         // Root editing another user's file leaves it theirs; anyone else cannot and need not.
         else if (::geteuid() == 0)
-            (void)::fchown(fd, old.st_uid, old.st_gid);
+            (void)::fchown(fd.get(), old.st_uid, old.st_gid);
     }
     // The rename must not reach the disk before the data does.
-    if (e == 0 && ::fsync(fd) != 0)
+    if (e == 0 && ::fsync(fd.get()) != 0)
         e = lastError();
-    if (::close(fd) != 0 && e == 0)
-        e = lastError();
+    if (const int closed = fd.close(); closed != 0 && e == 0)
+        e = closed;
     if (e == 0 && ::rename(temp.constData(), target.constData()) != 0)
         e = lastError();
     if (e != 0) {
@@ -154,11 +135,9 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes)
         return systemErrorText(e);
     }
 
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
+    const FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.isOpen())
+        (void)::fsync(dir.get());
     return {};
 }
 
