@@ -100,10 +100,10 @@ void appendJsonString(std::string& out, std::u16string_view s)
             out += char(c);
         } else if (c < 0x20) {
             escape(c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1])) {
+            appendUtf8(out, QChar::surrogateToUcs4(c, s[i + 1]));
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (QChar::isSurrogate(c)) {
             escape(c);
         } else {
             appendUtf8(out, c);

@@ -1,6 +1,7 @@
 #include "help/chmarchive.h"
 
 #include "platform/codepage.h"
+#include "platform/nativepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,7 @@ namespace {
 
     QString normalisedPath(const QString& objectPath)
     {
-        QString p = objectPath;
-        p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QString p = nativePath(objectPath);
         if (!p.startsWith(QLatin1Char('/')))
             p.prepend(QLatin1Char('/'));
         return QDir::cleanPath(p);

@@ -2,6 +2,7 @@
 
 #include "platform/launcher.h"
 #include "help/chmarchive.h"
+#include "platform/nativepath.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -38,8 +39,7 @@ QUrl HelpBrowser::topicUrl(const QString& archivePath)
 {
     QUrl url;
     url.setScheme(kScheme);
-    QString path = archivePath;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = nativePath(archivePath);
     url.setPath(path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path, QUrl::DecodedMode);
     return url;
 }

@@ -3,6 +3,8 @@
 #include "index/unitscan.h"
 #include "platform/fileattributes.h"
 
+#include <QChar>
+
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -11,8 +13,6 @@ namespace vorundel {
 
 namespace {
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // At most kRecordLimit characters of text; a surrogate pair the cut would split goes as a whole.
 std::u16string_view cutToLimit(std::u16string_view text)
@@ -20,7 +20,7 @@ std::u16string_view cutToLimit(std::u16string_view text)
     if (text.size() <= kRecordLimit)
         return text;
     std::size_t n = kRecordLimit;
-    if (isHighSurrogate(text[n - 1]) && isLowSurrogate(text[n]))
+    if (QChar::isHighSurrogate(text[n - 1]) && QChar::isLowSurrogate(text[n]))
         --n;
     return text.substr(0, n);
 }

@@ -18,9 +18,7 @@ namespace {
 constexpr quint32 emrHeader = 1;
 constexpr quint32 emfSignature = 0x464D4520; // " EMF"
 constexpr qsizetype headerMinSize = 88;
-constexpr double pixelsPerInch = 96.0;
 constexpr double frameUnitsPerInch = 2540.0; // rclFrame is in 0.01 mm
-constexpr int maxSide = 32767; // QPainter's raster engine limit
 
 qint32 readInt(const QByteArray& data, qsizetype offset)
 {
@@ -33,16 +31,16 @@ QSize naturalSize(const QByteArray& data)
     const qint64 frameWidth = qint64(readInt(data, 32)) - readInt(data, 24);
     const qint64 frameHeight = qint64(readInt(data, 36)) - readInt(data, 28);
     if (frameWidth > 0 && frameHeight > 0) {
-        const double width = std::round(frameWidth * pixelsPerInch / frameUnitsPerInch);
-        const double height = std::round(frameHeight * pixelsPerInch / frameUnitsPerInch);
-        if (width > maxSide || height > maxSide)
+        const double width = std::round(frameWidth * kMetafilePixelsPerInch / frameUnitsPerInch);
+        const double height = std::round(frameHeight * kMetafilePixelsPerInch / frameUnitsPerInch);
+        if (width > kMaxPictureSide || height > kMaxPictureSide)
             return {};
         return QSize(int(width), int(height));
     }
     // Bounds are inclusive device pixels.
     const qint64 boundsWidth = qint64(readInt(data, 16)) - readInt(data, 8) + 1;
     const qint64 boundsHeight = qint64(readInt(data, 20)) - readInt(data, 12) + 1;
-    if (boundsWidth > 0 && boundsHeight > 0 && boundsWidth <= maxSide && boundsHeight <= maxSide)
+    if (boundsWidth > 0 && boundsHeight > 0 && boundsWidth <= kMaxPictureSide && boundsHeight <= kMaxPictureSide)
         return QSize(int(boundsWidth), int(boundsHeight));
     return {};
 }

@@ -12,6 +12,11 @@ namespace vorundel {
 // The file's bytes; a missing, unreadable or non-regular file throws pictureError with the system's cause.
 QByteArray readPictureFile(const QString& path);
 
+// The longest side QPainter's raster engine draws; metafiles claiming more are refused.
+constexpr int kMaxPictureSide = 32767;
+// The resolution at which metafiles (WMF, EMF) are drawn: a screen's, as Windows shows them.
+constexpr double kMetafilePixelsPerInch = 96.0;
+
 // An empty picture of the size a file claims, within one budget for every decoder (1 GiB: a
 // 600 dpi A4 colour scan needs 140 MB), so a few bytes that claim a huge page cannot exhaust memory.
 QImage allocatePicture(const QString& path, QSize size, QImage::Format format);

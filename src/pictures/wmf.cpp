@@ -18,9 +18,7 @@
 namespace vorundel {
 namespace {
 
-constexpr double pixelsPerInch = 96.0;
 constexpr double pointsPerInch = 72.0; // libwmf's device unit for placeable files
-constexpr int maxSide = 32767; // QPainter's raster engine limit
 
 // What our libwmf device draws on; API->device_data holds a pointer to it while playing.
 struct WmfCanvas {
@@ -513,12 +511,12 @@ Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
     if (api->File && api->File->placeable && api->File->pmh && api->File->pmh->Inch > 0) {
         const wmfPlaceableMetaHeader& pmh = *api->File->pmh;
         const double inch = pmh.Inch;
-        const double width = std::round(std::abs(double(pmh.Right) - pmh.Left) * pixelsPerInch / inch);
-        const double height = std::round(std::abs(double(pmh.Bottom) - pmh.Top) * pixelsPerInch / inch);
-        if (width < 1 || height < 1 || width > maxSide || height > maxSide)
+        const double width = std::round(std::abs(double(pmh.Right) - pmh.Left) * kMetafilePixelsPerInch / inch);
+        const double height = std::round(std::abs(double(pmh.Bottom) - pmh.Top) * kMetafilePixelsPerInch / inch);
+        if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
             return {};
         place.size = QSize(int(width), int(height));
-        place.scaleX = place.scaleY = pixelsPerInch / pointsPerInch;
+        place.scaleX = place.scaleY = kMetafilePixelsPerInch / pointsPerInch;
         // libwmf measures from the window origin, which placeable files normally put at the
         // box's corner; when the drawing lies elsewhere, fall back to where it was drawn.
         const QRectF box(0, 0, width / place.scaleX, height / place.scaleY);
@@ -527,8 +525,8 @@ Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
         return place;
     }
     unsigned width = 0, height = 0;
-    if (wmf_display_size(api, &width, &height, pixelsPerInch, pixelsPerInch) != wmf_E_None || width < 1
-        || height < 1 || width > maxSide || height > maxSide || drawnRect.isEmpty())
+    if (wmf_display_size(api, &width, &height, kMetafilePixelsPerInch, kMetafilePixelsPerInch) != wmf_E_None || width < 1
+        || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide || drawnRect.isEmpty())
         return {};
     place.size = QSize(int(width), int(height));
     place.origin = drawnRect.topLeft();

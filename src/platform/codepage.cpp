@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include <QChar>
+
 #include <bit>
 #include <cerrno>
 #include <clocale>
@@ -61,9 +63,6 @@ bool isAscii(const char* codeset)
     return sameCodeset(codeset, "ANSI_X3.4-1968") || sameCodeset(codeset, "ASCII")
         || sameCodeset(codeset, "US-ASCII");
 }
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 class Iconv {
 public:
@@ -153,10 +152,10 @@ std::string encodeUtf8(std::u16string_view text)
     out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (isHighSurrogate(char16_t(c)) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+        if (QChar::isHighSurrogate(char16_t(c)) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        } else if (isHighSurrogate(char16_t(c)) || isLowSurrogate(char16_t(c))) {
+        } else if (QChar::isHighSurrogate(char16_t(c)) || QChar::isLowSurrogate(char16_t(c))) {
             out += '?';
             continue;
         }
@@ -171,7 +170,7 @@ std::string encodeAscii(std::u16string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]))
             ++i;
         out += c < 0x80 ? char(c) : '?';
     }
@@ -190,7 +189,7 @@ std::string encodeIconv(std::u16string_view text, const char* codeset)
             // A character outside the code page, or a lone surrogate: one "?" for the whole character.
             replacement = '?';
             const auto* next = reinterpret_cast<const char16_t*>(in);
-            const std::size_t units = isHighSurrogate(*next) && next + 1 < end && isLowSurrogate(next[1]) ? 2 : 1;
+            const std::size_t units = QChar::isHighSurrogate(*next) && next + 1 < end && QChar::isLowSurrogate(next[1]) ? 2 : 1;
             in += units * sizeof(char16_t);
             inLeft -= units * sizeof(char16_t);
         });

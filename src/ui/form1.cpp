@@ -33,11 +33,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-QString toQString(std::u16string_view s)
-{
-    return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
-}
-
 std::u16string_view toView(const QString& s)
 {
     return { reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()) };
@@ -310,7 +305,7 @@ void TForm1::ShowNote()
     }
     const Tplaceholder place = ParseRecord(records[d]);
     BuildLinkMenu(nodes.text(d));
-    const QString name = toQString(place.image);
+    const QString name = QStringView(place.image).toString();
     if (name != Frame11->currentImage) {
         const QString path = nativePath(imgFolder + name.left(1) + QLatin1Char('\\') + name);
         if (regularFileExists(path)) {
@@ -367,7 +362,7 @@ void TForm1::listjpgClick()
     for (int i = 0; i < records.size(); ++i) {
         Tplaceholder place = ParseRecord(records[i]);
         if (place.image != prev && !place.image.empty()) {
-            names.push_back(toQString(place.image));
+            names.push_back(QStringView(place.image).toString());
             entries.push_back(i);
         }
         prev = std::move(place.image);
@@ -428,7 +423,7 @@ void TForm1::openpdf1Click()
     if (node < 0 || nodes.data(node) == -1)
         return;
     const Tplaceholder place = ParseRecord(records[nodes.data(node)]);
-    carryOut(pagePdfCommand(toQString(place.image)));
+    carryOut(pagePdfCommand(QStringView(place.image).toString()));
 }
 
 void TForm1::Ardexon1Click(std::int32_t tag)

@@ -54,7 +54,7 @@ QString MatchModel::textAt(int row) const
     if (!texts_.isEmpty())
         return texts_[row];
     const std::u16string_view t = outline_.text(nodes_[std::size_t(row)]);
-    return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
+    return QStringView(t).toString();
 }
 
 void MatchModel::sortEntries()

@@ -64,7 +64,7 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
     if (node < 0)
         return {};
     const std::u16string_view t = nodes_.text(node);
-    return QString(reinterpret_cast<const QChar*>(t.data()), qsizetype(t.size()));
+    return QStringView(t).toString();
 }
 
 Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const

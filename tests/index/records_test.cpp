@@ -247,7 +247,7 @@ TEST(ParseRecord, Table)
         { u"a.jpg|1|" + std::u16string(1020, u' ') + u"12|", { u"a.jpg", 1, 0 } },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(toQ(c.record).left(40).toStdString());
+        SCOPED_TRACE(QStringView(c.record).toString().left(40).toStdString());
         const Tplaceholder p = ParseRecord(c.record);
         EXPECT_EQ(p.image, c.place.image);
         EXPECT_EQ(p.x, c.place.x);

@@ -40,8 +40,6 @@ inline std::string utf16be(std::u16string_view s, bool mark = false)
     return out;
 }
 
-inline QString toQ(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-
 // (depth, text) of every node in order.
 using Nodes = std::vector<std::pair<int, std::u16string>>;
 

@@ -1,34 +1,29 @@
 // Replacing a file: content, permission bits, links, and the old file kept whole on every failure.
 #include "platform/atomicfile.h"
 #include "platform/error.h"
+#include "support/childprocess.h"
+#include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vorundel;
+using namespace vorundel::test;
 
 namespace {
-
-constexpr uid_t nobody = 65534;
 
 class AtomicFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        // The unprivileged children below must reach the folder.
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        path = dir.filePath(QStringLiteral("zemorin100.ini"));
+        path = dir.path(QStringLiteral("zemorin100.ini"));
     }
     void TearDown() override { ::chmod(QFile::encodeName(dir.path()).constData(), 0755); }
 
@@ -60,49 +55,26 @@ protected:
     }
     void setFolderMode(mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), mode), 0); }
 
-    // Whether an ordinary user can reach the test folder at all: on a system whose "/" is root's
-    // alone nothing an ordinary user does there can be tested.
-    bool ordinaryUserReachesFolder() const
-    {
-        if (::geteuid() != 0)
-            return true;
-        const QByteArray folder = QFile::encodeName(dir.path());
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(::setgid(nobody) == 0 && ::setuid(nobody) == 0 && ::access(folder.constData(), X_OK) == 0 ? 0 : 1);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
     enum class As { Self, OrdinaryUser };
-    // Runs body in a child process, with a file size limit when one is given, and as an ordinary
-    // user when asked (root drops to nobody and hands it the file, since root may write anywhere).
-    // Returns the child's exit code.
-    int inChild(const std::function<int()>& body, As as, rlim_t sizeLimit = RLIM_INFINITY)
+    // body in a child process, under a file size limit when one is given, and as an ordinary user
+    // when asked (root hands it the file and drops to nobody, since root may write anywhere).
+    Body inChild(const Body& body, As as, rlim_t sizeLimit = RLIM_INFINITY) const
     {
-        const bool drop = as == As::OrdinaryUser && ::geteuid() == 0;
-        if (drop && ::chown(QFile::encodeName(path).constData(), nobody, nobody) != 0)
-            return 92;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (drop && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-                ::_exit(90);
-            if (sizeLimit != RLIM_INFINITY) {
-                // Past the limit write() must fail with EFBIG rather than the signal ending us.
-                ::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit { sizeLimit, sizeLimit };
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    ::_exit(91);
+        return [=, this]() -> std::string {
+            if (as == As::OrdinaryUser && ::geteuid() == 0) {
+                if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+                    return "cannot hand the file to nobody";
+                if (std::string e = becomeNobody(); !e.empty())
+                    return e;
             }
-            ::_exit(body());
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            if (sizeLimit != RLIM_INFINITY)
+                if (std::string e = limitFileSize(sizeLimit); !e.empty())
+                    return e;
+            return body();
+        };
     }
 
-    QTemporaryDir dir;
+    TempFolder dir;
     QString path;
 };
 
@@ -133,7 +105,7 @@ TEST_F(AtomicFile, ReplacesContentAndKeepsPermissionBits)
 
 TEST_F(AtomicFile, WritesThroughASymlinkAndKeepsTheLink)
 {
-    const QString real = dir.filePath(QStringLiteral("real.ini"));
+    const QString real = dir.path(QStringLiteral("real.ini"));
     QFile f(real);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
@@ -148,13 +120,12 @@ TEST_F(AtomicFile, FileTooLargeForTheLimitLeavesTheOldFileWhole)
 {
     put("[window]\ntv.width=480\n");
     const QByteArray big(64 * 1024, 'x');
-    const int code = inChild(
-        [&] {
+    EXPECT_IN_CHILD(inChild(
+        [&]() -> std::string {
             const QString cause = writeFileAtomically(path, big);
-            return cause == systemErrorText(EFBIG) ? 0 : 1;
+            return cause == systemErrorText(EFBIG) ? "" : "expected the EFBIG text, got: " + cause.toStdString();
         },
-        As::Self, 4096);
-    EXPECT_EQ(code, 0) << "child expected the EFBIG text";
+        As::Self, 4096));
     EXPECT_EQ(contentOf(path), "[window]\ntv.width=480\n");
     EXPECT_EQ(leftovers(), QStringList());
 }
@@ -172,27 +143,23 @@ TEST_F(AtomicFile, ReadOnlyFileIsRefusedEvenForRoot)
 
 TEST_F(AtomicFile, ReadOnlyFileInALockedFolderIsRefusedForAnOrdinaryUser)
 {
-    if (!ordinaryUserReachesFolder())
-        GTEST_SKIP() << "an ordinary user cannot reach " << dir.path().toStdString();
     put("kept\n", 0444);
     setFolderMode(0555);
-    const int code = inChild([&] { return writeFileAtomically(path, "lost\n").isEmpty() ? 1 : 0; }, As::OrdinaryUser);
+    EXPECT_IN_CHILD(inChild(
+        [&]() -> std::string { return writeFileAtomically(path, "lost\n").isEmpty() ? "the write succeeded" : ""; },
+        As::OrdinaryUser));
     setFolderMode(0755);
-    EXPECT_EQ(code, 0);
     EXPECT_EQ(contentOf(path), "kept\n");
 }
 
 TEST_F(AtomicFile, FolderWithoutNewFilesFallsBackToWritingInPlace)
 {
-    if (!ordinaryUserReachesFolder())
-        GTEST_SKIP() << "an ordinary user cannot reach " << dir.path().toStdString();
     put("old content, longer than the new one\n", 0644);
     struct stat before {};
     ::stat(QFile::encodeName(path).constData(), &before);
     setFolderMode(0555);
-    const int code = inChild([&] { return writeFileAtomically(path, "new\n").isEmpty() ? 0 : 1; }, As::OrdinaryUser);
+    EXPECT_IN_CHILD(inChild([&] { return writeFileAtomically(path, "new\n").toStdString(); }, As::OrdinaryUser));
     setFolderMode(0755);
-    EXPECT_EQ(code, 0);
     EXPECT_EQ(contentOf(path), "new\n");
     struct stat after {};
     ::stat(QFile::encodeName(path).constData(), &after);
@@ -202,21 +169,23 @@ TEST_F(AtomicFile, FolderWithoutNewFilesFallsBackToWritingInPlace)
 
 TEST_F(AtomicFile, FailedInPlaceWritePutsTheOldContentBack)
 {
-    if (!ordinaryUserReachesFolder())
-        GTEST_SKIP() << "an ordinary user cannot reach " << dir.path().toStdString();
     put("[window]\ntv.width=480\n", 0644);
     setFolderMode(0555);
     const QByteArray big(64 * 1024, 'x');
-    const int code = inChild([&] { return writeFileAtomically(path, big) == systemErrorText(EFBIG) ? 0 : 1; }, As::OrdinaryUser, 4096);
+    EXPECT_IN_CHILD(inChild(
+        [&]() -> std::string {
+            const QString cause = writeFileAtomically(path, big);
+            return cause == systemErrorText(EFBIG) ? "" : "expected the EFBIG text, got: " + cause.toStdString();
+        },
+        As::OrdinaryUser, 4096));
     setFolderMode(0755);
-    EXPECT_EQ(code, 0);
     EXPECT_EQ(contentOf(path), "[window]\ntv.width=480\n");
 }
 
 TEST_F(AtomicFile, ImpossibleTargetsReportTheCause)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("folder")), "x"), systemErrorText(EISDIR));
-    EXPECT_EQ(writeFileAtomically(dir.filePath(QStringLiteral("missing/zemorin100.ini")), "x"), systemErrorText(ENOENT));
-    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+    EXPECT_EQ(writeFileAtomically(dir.path(QStringLiteral("folder")), "x"), systemErrorText(EISDIR));
+    EXPECT_EQ(writeFileAtomically(dir.path(QStringLiteral("missing/zemorin100.ini")), "x"), systemErrorText(ENOENT));
+    EXPECT_TRUE(QDir(dir.path(QStringLiteral("folder"))).isEmpty());
 }

@@ -1,5 +1,6 @@
 // Launching outside programs: argument lists, the swappable launcher, and no shell in between.
 #include "links/documentcommand.h"
+#include "support/recordinglauncher.h"
 #include "support/text.h"
 #include "platform/launcher.h"
 
@@ -14,22 +15,9 @@
 #include <ostream>
 
 using namespace vorundel;
+using vorundel::test::RecordingLauncher;
 
 namespace {
-
-struct Launch {
-    QString program;
-    QStringList arguments;
-};
-
-class RecordingLauncher final : public Launcher {
-public:
-    void start(const QString& program, const QStringList& arguments) override
-    {
-        launches.push_back({ program, arguments });
-    }
-    std::vector<Launch> launches;
-};
 
 // Puts a recorder in place for one test and the default back afterwards.
 class RecordedLaunches : public ::testing::Test {
@@ -50,10 +38,10 @@ const QString kHostileNames[] = {
 TEST_F(RecordedLaunches, OpenWithDesktopStartsXdgOpenWithOneArgument)
 {
     openWithDesktop(QStringLiteral("http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25005701"));
-    ASSERT_EQ(recorder.launches.size(), 1u);
-    EXPECT_EQ(recorder.launches[0].program, QStringLiteral("xdg-open"));
-    EXPECT_EQ(recorder.launches[0].arguments,
-        QStringList { QStringLiteral("http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25005701") });
+    ASSERT_EQ(recorder.started.size(), 1);
+    EXPECT_EQ(recorder.started[0],
+        (QStringList { QStringLiteral("xdg-open"),
+            QStringLiteral("http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25005701") }));
 }
 
 TEST_F(RecordedLaunches, HostileImageNamesStayOneAbsolutePathArgument)
@@ -61,12 +49,11 @@ TEST_F(RecordedLaunches, HostileImageNamesStayOneAbsolutePathArgument)
     const QString folder = QStringLiteral("/opt/vorundel");
     for (const QString& name : kHostileNames)
         openWithDesktop(pagePdfCommand(name).resolvedTarget(folder));
-    ASSERT_EQ(recorder.launches.size(), std::size(kHostileNames));
-    for (std::size_t i = 0; i < recorder.launches.size(); ++i) {
+    ASSERT_EQ(std::size_t(recorder.started.size()), std::size(kHostileNames));
+    for (std::size_t i = 0; i < std::size(kHostileNames); ++i) {
         const QString stem = kHostileNames[i].left(kHostileNames[i].size() - 4);
-        EXPECT_EQ(recorder.launches[i].program, QStringLiteral("xdg-open"));
-        EXPECT_EQ(
-            recorder.launches[i].arguments, QStringList { folder + QStringLiteral("/pdf/") + stem + ".pdf" });
+        EXPECT_EQ(recorder.started[qsizetype(i)],
+            (QStringList { QStringLiteral("xdg-open"), folder + QStringLiteral("/pdf/") + stem + ".pdf" }));
     }
 }
 
