@@ -39,7 +39,7 @@ void putNumber(std::u16string& out, int v)
 std::u16string makeOutline(int lines, std::uint64_t seed)
 {
     Rng rng(seed);
-    constexpr std::size_t vocabulary = sizeof kVocabulary / sizeof kVocabulary[0] - 1;
+    constexpr std::size_t kVocabularySize = sizeof kVocabulary / sizeof kVocabulary[0] - 1;
     std::u16string out;
     out.reserve(std::size_t(lines) * 52);
     out.push_back(u'\uFEFF');
@@ -63,7 +63,7 @@ std::u16string makeOutline(int lines, std::uint64_t seed)
             else if (k == rare)
                 out.append(kRarePhrase);
             else
-                out.push_back(kVocabulary[rng.between(0, int(vocabulary) - 1)]);
+                out.push_back(kVocabulary[rng.between(0, int(kVocabularySize) - 1)]);
         }
         if (rng.between(0, 4) == 0) {
             out.append(u"（大正25，");
@@ -95,52 +95,52 @@ std::u16string makeOutline(int lines, std::uint64_t seed)
 
 std::string makeScan(bool colour, std::uint64_t seed)
 {
-    constexpr int width = 2480, height = 3508;
+    constexpr int kWidth = 2480, kHeight = 3508;
     const int channels = colour ? 3 : 1;
-    std::vector<unsigned char> pixels(std::size_t(width) * height * channels);
+    std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * channels);
     Rng rng(seed);
 
     // Paper: a slow unevenness of the sheet plus grain.
-    std::vector<float> rowShade(height), colShade(width);
-    for (int y = 0; y < height; ++y)
+    std::vector<float> rowShade(kHeight), colShade(kWidth);
+    for (int y = 0; y < kHeight; ++y)
         rowShade[y] = 6.0f * std::sin(y / 310.0f) + 3.0f * std::sin(y / 47.0f);
-    for (int x = 0; x < width; ++x)
+    for (int x = 0; x < kWidth; ++x)
         colShade[x] = 5.0f * std::sin(x / 270.0f + 1.3f);
-    static constexpr int paper[3] = { 236, 230, 214 };
+    static constexpr int kPaper[3] = { 236, 230, 214 };
     std::uint32_t grain = std::uint32_t(rng.next()) | 1u;
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = pixels.data() + std::size_t(y) * width * channels;
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < kHeight; ++y) {
+        unsigned char* row = pixels.data() + std::size_t(y) * kWidth * channels;
+        for (int x = 0; x < kWidth; ++x) {
             grain ^= grain << 13;
             grain ^= grain >> 17;
             grain ^= grain << 5;
             const int noise = int(grain % 13) - 6;
             const int shade = int(rowShade[y] + colShade[x]);
             for (int c = 0; c < channels; ++c) {
-                const int base = colour ? paper[c] : 232;
+                const int base = colour ? kPaper[c] : 232;
                 row[x * channels + c] = (unsigned char)std::clamp(base + shade + noise, 0, 255);
             }
         }
     }
 
     // Hand-written lines: random walks of a 3-pixel pen along ruled rows, in dark blue ink.
-    static constexpr int ink[3] = { 40, 52, 120 };
-    for (int line = 200; line + 60 < height - 200; line += 95) {
+    static constexpr int kInk[3] = { 40, 52, 120 };
+    for (int line = 200; line + 60 < kHeight - 200; line += 95) {
         int x = rng.between(180, 300);
-        const int end = width - rng.between(180, 600);
+        const int end = kWidth - rng.between(180, 600);
         while (x < end) {
             int px = x, py = line + rng.between(0, 40);
             const int strokes = rng.between(6, 14);
             for (int s = 0; s < strokes; ++s) {
                 const int dx = rng.between(-2, 3), dy = rng.between(-3, 3);
                 for (int step = 0; step < 12; ++step) {
-                    px = std::clamp(px + dx, 0, width - 3);
+                    px = std::clamp(px + dx, 0, kWidth - 3);
                     py = std::clamp(py + dy, line - 10, line + 60);
                     for (int oy = 0; oy < 3; ++oy)
                         for (int ox = 0; ox < 3; ++ox) {
-                            unsigned char* p = pixels.data() + (std::size_t(py + oy) * width + px + ox) * channels;
+                            unsigned char* p = pixels.data() + (std::size_t(py + oy) * kWidth + px + ox) * channels;
                             for (int c = 0; c < channels; ++c)
-                                p[c] = (unsigned char)(colour ? ink[c] : 58);
+                                p[c] = (unsigned char)(colour ? kInk[c] : 58);
                         }
                 }
             }
@@ -153,7 +153,7 @@ std::string makeScan(bool colour, std::uint64_t seed)
         throw std::runtime_error("tjInitCompress failed");
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(tj, pixels.data(), width, 0, height, colour ? TJPF_RGB : TJPF_GRAY, &jpeg, &size,
+    const int rc = tjCompress2(tj, pixels.data(), kWidth, 0, kHeight, colour ? TJPF_RGB : TJPF_GRAY, &jpeg, &size,
         colour ? TJSAMP_420 : TJSAMP_GRAY, 85, 0);
     tjDestroy(tj);
     if (rc != 0)

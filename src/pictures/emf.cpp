@@ -15,10 +15,10 @@
 namespace vorundel {
 namespace {
 
-constexpr quint32 emrHeader = 1;
-constexpr quint32 emfSignature = 0x464D4520; // " EMF"
-constexpr qsizetype headerMinSize = 88;
-constexpr double frameUnitsPerInch = 2540.0; // rclFrame is in 0.01 mm
+constexpr quint32 kEmrHeader = 1;
+constexpr quint32 kEmfSignature = 0x464D4520; // " EMF"
+constexpr qsizetype kHeaderMinSize = 88;
+constexpr double kFrameUnitsPerInch = 2540.0; // rclFrame is in 0.01 mm
 
 qint32 readInt(const QByteArray& data, qsizetype offset)
 {
@@ -31,8 +31,8 @@ QSize naturalSize(const QByteArray& data)
     const qint64 frameWidth = qint64(readInt(data, 32)) - readInt(data, 24);
     const qint64 frameHeight = qint64(readInt(data, 36)) - readInt(data, 28);
     if (frameWidth > 0 && frameHeight > 0) {
-        const double width = std::round(frameWidth * kMetafilePixelsPerInch / frameUnitsPerInch);
-        const double height = std::round(frameHeight * kMetafilePixelsPerInch / frameUnitsPerInch);
+        const double width = std::round(frameWidth * kMetafilePixelsPerInch / kFrameUnitsPerInch);
+        const double height = std::round(frameHeight * kMetafilePixelsPerInch / kFrameUnitsPerInch);
         if (width > kMaxPictureSide || height > kMaxPictureSide)
             return {};
         return QSize(int(width), int(height));
@@ -50,8 +50,8 @@ QSize naturalSize(const QByteArray& data)
 QImage decodeEmf(const QByteArray& data, const QString& path)
 {
     // libemf2svg trusts what it is given, so only a real EMF header gets that far.
-    if (data.size() < headerMinSize || quint32(readInt(data, 0)) != emrHeader
-        || quint32(readInt(data, 40)) != emfSignature)
+    if (data.size() < kHeaderMinSize || quint32(readInt(data, 0)) != kEmrHeader
+        || quint32(readInt(data, 40)) != kEmfSignature)
         throw pictureError(path, QStringLiteral("invalid metafile"));
     const QSize size = naturalSize(data);
     if (size.isEmpty())

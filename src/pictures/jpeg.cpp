@@ -99,11 +99,11 @@ bool readJpegRows(JpegJob* job, uchar* bits, qsizetype bytesPerLine)
     if (setjmp(job->error.jump))
         return false;
     j_decompress_ptr cinfo = &job->cinfo;
-    constexpr JDIMENSION maxRows = 16;
+    constexpr JDIMENSION kMaxRows = 16;
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW rows[maxRows];
+        JSAMPROW rows[kMaxRows];
         const JDIMENSION first = cinfo->output_scanline;
-        const JDIMENSION wanted = std::min(maxRows, cinfo->output_height - first);
+        const JDIMENSION wanted = std::min(kMaxRows, cinfo->output_height - first);
         for (JDIMENSION i = 0; i < wanted; ++i)
             rows[i] = bits + qsizetype(first + i) * bytesPerLine;
         const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, wanted);

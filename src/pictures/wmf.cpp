@@ -18,7 +18,7 @@
 namespace vorundel {
 namespace {
 
-constexpr double pointsPerInch = 72.0; // libwmf's device unit for placeable files
+constexpr double kPointsPerInch = 72.0; // libwmf's device unit for placeable files
 
 // What our libwmf device draws on; API->device_data holds a pointer to it while playing.
 struct WmfCanvas {
@@ -516,7 +516,7 @@ Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
         if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
             return {};
         place.size = QSize(int(width), int(height));
-        place.scaleX = place.scaleY = kMetafilePixelsPerInch / pointsPerInch;
+        place.scaleX = place.scaleY = kMetafilePixelsPerInch / kPointsPerInch;
         // libwmf measures from the window origin, which placeable files normally put at the
         // box's corner; when the drawing lies elsewhere, fall back to where it was drawn.
         const QRectF box(0, 0, width / place.scaleX, height / place.scaleY);

@@ -15,7 +15,7 @@ namespace vorundel {
 namespace {
 
 // What a value buffer of 2048 characters can hold.
-constexpr qsizetype maxValueLength = 2047;
+constexpr qsizetype kMaxValueLength = 2047;
 
 bool isBlank(char c)
 {
@@ -115,8 +115,8 @@ QString valueText(const QByteArray& bytes, const Line& line)
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
         raw = raw.mid(1, raw.size() - 2);
     QString value = QString::fromUtf8(raw);
-    if (value.size() > maxValueLength) {
-        value.truncate(maxValueLength);
+    if (value.size() > kMaxValueLength) {
+        value.truncate(kMaxValueLength);
         if (value.back().isHighSurrogate())
             value.chop(1);
     }

@@ -11,7 +11,7 @@ std::unique_ptr<IniFile> iniFile;
 
 namespace {
 
-const QString windowSection = QStringLiteral("window");
+const QString kWindowSection = QStringLiteral("window");
 
 } // namespace
 
@@ -41,10 +41,10 @@ void RestoreFormBounds(FormGeometry& window)
     if (!iniFile)
         return;
     const QString name = window.componentName();
-    window.setLeft(iniFile->ReadInteger(windowSection, name + QStringLiteral(".left"), window.left()));
-    window.setTop(iniFile->ReadInteger(windowSection, name + QStringLiteral(".top"), window.top()));
-    window.setWidth(iniFile->ReadInteger(windowSection, name + QStringLiteral(".width"), window.width()));
-    window.setHeight(iniFile->ReadInteger(windowSection, name + QStringLiteral(".height"), window.height()));
+    window.setLeft(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".left"), window.left()));
+    window.setTop(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".top"), window.top()));
+    window.setWidth(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".width"), window.width()));
+    window.setHeight(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".height"), window.height()));
 }
 
 void SaveFormBounds(FormGeometry& window)
@@ -52,10 +52,10 @@ void SaveFormBounds(FormGeometry& window)
     if (!iniFile)
         return;
     const QString name = window.componentName();
-    iniFile->WriteInteger(windowSection, name + QStringLiteral(".left"), window.left());
-    iniFile->WriteInteger(windowSection, name + QStringLiteral(".top"), window.top());
-    iniFile->WriteInteger(windowSection, name + QStringLiteral(".width"), window.width());
-    iniFile->WriteInteger(windowSection, name + QStringLiteral(".height"), window.height());
+    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".left"), window.left());
+    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".top"), window.top());
+    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".width"), window.width());
+    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".height"), window.height());
 }
 
 } // namespace vorundel

@@ -344,26 +344,26 @@ TEST(IndexFaults, HugeLinesDeepTreesAndLongRecords)
 // Nothing that walks the tree may recurse once per level: 100,000 levels would overflow the stack.
 TEST(IndexFaults, TreeOneHundredThousandLevelsDeep)
 {
-    constexpr int deep = 100000;
+    constexpr int kDeep = 100000;
     Outline tree;
-    for (int i = 0; i < deep; ++i)
+    for (int i = 0; i < kDeep; ++i)
         tree.append(i, u"step");
     tree.append(0, u"top");
     tree.append(1, u"child of top");
-    ASSERT_EQ(tree.count(), deep + 2);
-    EXPECT_EQ(tree.depth(deep - 1), deep - 1);
-    EXPECT_EQ(tree.parent(deep - 1), deep - 2);
-    EXPECT_EQ(tree.childCount(deep - 2), 1);
-    EXPECT_EQ(tree.child(deep - 2, 0), deep - 1);
-    EXPECT_EQ(tree.childCount(deep - 1), 0);
+    ASSERT_EQ(tree.count(), kDeep + 2);
+    EXPECT_EQ(tree.depth(kDeep - 1), kDeep - 1);
+    EXPECT_EQ(tree.parent(kDeep - 1), kDeep - 2);
+    EXPECT_EQ(tree.childCount(kDeep - 2), 1);
+    EXPECT_EQ(tree.child(kDeep - 2, 0), kDeep - 1);
+    EXPECT_EQ(tree.childCount(kDeep - 1), 0);
     EXPECT_EQ(tree.childCount(-1), 2);
-    EXPECT_EQ(tree.child(-1, 1), deep);
-    EXPECT_EQ(tree.parent(deep + 1), deep);
+    EXPECT_EQ(tree.child(-1, 1), kDeep);
+    EXPECT_EQ(tree.parent(kDeep + 1), kDeep);
 
     Records records;
     SplitRecords(tree, records);
     JoinRecords(tree, records);
-    EXPECT_EQ(tree.text(deep - 1), u"step=");
+    EXPECT_EQ(tree.text(kDeep - 1), u"step=");
 }
 
 TEST(IndexFaults, RecordNumbersBeyondThirtyTwoBitsDoNotConvert)

@@ -84,15 +84,15 @@ public:
     mutable QStringList log;
 
 private:
-    static constexpr const char* names[] = { "left", "top", "width", "height" };
+    static constexpr const char* kNames[] = { "left", "top", "width", "height" };
     int get(int i) const
     {
-        log << QStringLiteral("%1?").arg(QLatin1String(names[i]));
+        log << QStringLiteral("%1?").arg(QLatin1String(kNames[i]));
         return v_[i];
     }
     void set(int i, int v)
     {
-        log << QStringLiteral("%1=%2").arg(QLatin1String(names[i])).arg(v);
+        log << QStringLiteral("%1=%2").arg(QLatin1String(kNames[i])).arg(v);
         v_[i] = v;
     }
     QString name_;

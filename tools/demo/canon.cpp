@@ -33,7 +33,7 @@ QString chineseNumber(int n)
 
 QStringList canonColumn(const Reference& r, const QString& opening)
 {
-    static const char* questions[] = {
+    static const char* kQuestions[] = {
         "問曰：若諸法皆空，云何說有修行？",
         "問曰：菩薩何以不取涅槃？",
         "問曰：佛何以不初說此義？",
@@ -41,7 +41,7 @@ QStringList canonColumn(const Reference& r, const QString& opening)
         "問曰：若無我者，誰受果報？",
         "問曰：是事云何可信？",
     };
-    static const char* sayings[] = {
+    static const char* kSayings[] = {
         "諸法因緣生，無有自性，是故說空。",
         "菩薩摩訶薩行般若波羅蜜，不見有法可得，亦不見無法。",
         "譬如虛空，無所依止，亦無所障礙。",
@@ -59,22 +59,22 @@ QStringList canonColumn(const Reference& r, const QString& opening)
         "諸佛所說法，皆以二諦：世俗諦、第一義諦。",
         "如人夜行，得燈則見道路；般若亦如是，能照一切法。",
     };
-    constexpr int questionCount = int(sizeof questions / sizeof *questions);
-    constexpr int sayingCount = int(sizeof sayings / sizeof *sayings);
+    constexpr int kQuestionCount = int(sizeof kQuestions / sizeof *kQuestions);
+    constexpr int kSayingCount = int(sizeof kSayings / sizeof *kSayings);
     Rng rng(std::uint64_t(r.page) * 4 + std::uint64_t(r.column - 'a' + 1));
     // Each saying at most once in a column.
-    std::vector<int> order(sayingCount);
-    for (int i = 0; i < sayingCount; ++i)
+    std::vector<int> order(kSayingCount);
+    for (int i = 0; i < kSayingCount; ++i)
         order[i] = i;
-    for (int i = sayingCount - 1; i > 0; --i)
+    for (int i = kSayingCount - 1; i > 0; --i)
         std::swap(order[i], order[rng.between(0, i)]);
     int next = 0;
-    auto saying = [&] { return QString::fromUtf8(sayings[order[next++ % sayingCount]]); };
+    auto saying = [&] { return QString::fromUtf8(kSayings[order[next++ % kSayingCount]]); };
 
     QStringList lines;
     if (!opening.isEmpty())
         lines << opening;
-    lines << QString::fromUtf8(questions[rng.between(0, questionCount - 1)]);
+    lines << QString::fromUtf8(kQuestions[rng.between(0, kQuestionCount - 1)]);
     QString answer = QString::fromUtf8("答曰：");
     for (int i = 0, n = rng.between(2, 4); i < n; ++i)
         answer += saying();

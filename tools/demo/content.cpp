@@ -33,7 +33,7 @@ struct Row {
     int flags;
 };
 
-const Row rows[] = {
+const Row kRows[] = {
     { nullptr, "初品總說（卷一至卷三）", "", Plain },
     { "A0001.jpg", "論前序文：讚般若波羅蜜偈（大正25，7b）",
         "序文先讚般若，次明龍樹造論之意。偈云般若如大火炎，四邊不可取。按：此喻般若無所得，取相即失。",
@@ -142,7 +142,7 @@ const Row rows[] = {
 // that every sheet is written down to its lower half.
 void addRemarks(Collection& c)
 {
-    static const char* remarks[] = {
+    static const char* kRemarks[] = {
         "按：此段可與中論觀四諦品對看。",
         "又，大品經文於此處甚略，論乃廣釋之。",
         "疑：此說與前卷所言似相違，待查。",
@@ -156,7 +156,7 @@ void addRemarks(Collection& c)
         "問題：此與唯識家所說如何會通？",
         "補：同卷後文另有一解，可互參。",
     };
-    constexpr int remarkCount = int(sizeof remarks / sizeof *remarks);
+    constexpr int kRemarkCount = int(sizeof kRemarks / sizeof *kRemarks);
     int next = 0;
     for (Entry& e : c.entries) {
         if (e.heading || e.margin)
@@ -164,7 +164,7 @@ void addRemarks(Collection& c)
         const auto onPage = std::count_if(c.entries.begin(), c.entries.end(),
             [&](const Entry& o) { return !o.heading && !o.margin && o.image == e.image; });
         for (int k = 0, n = onPage <= 4 ? 2 : 1; k < n; ++k)
-            e.body += QChar('\n') + QString::fromUtf8(remarks[next++ % remarkCount]);
+            e.body += QChar('\n') + QString::fromUtf8(kRemarks[next++ % kRemarkCount]);
     }
 }
 
@@ -184,7 +184,7 @@ Collection demoCollection()
         { "B0001.bmp", 1, false, true },
     };
 
-    for (const Row& row : rows) {
+    for (const Row& row : kRows) {
         Entry e;
         e.heading = row.image == nullptr;
         e.title = QString::fromUtf8(row.title);

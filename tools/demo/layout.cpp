@@ -63,26 +63,26 @@ namespace {
 using G = PageGeometry;
 
 // Text sits a little above its ruled line, as a pen would put it.
-double baselineOnRule(int rule) { return G::firstRule + rule * G::pitch - 9; }
+double baselineOnRule(int rule) { return G::kFirstRule + rule * G::kPitch - 9; }
 
 void layOutMargin(PageLayout& page, Collection& c, int index, const QString& family)
 {
     Entry& e = c.entries[index];
-    const double width = G::width - 50 - G::marginLeft;
-    double y = G::marginTop;
-    const QFont font = handFont(family, G::marginSize);
+    const double width = G::kWidth - 50 - G::kMarginLeft;
+    double y = G::kMarginTop;
+    const QFont font = handFont(family, G::kMarginSize);
     bool first = true;
     for (const QString& text : { e.title, e.body }) {
-        for (const QString& line : wrapText(text, font, width, first ? 0 : G::marginSize)) {
-            const double x = G::marginLeft + (first ? 0 : G::marginSize);
-            page.runs.push_back({ TextRun::Margin, line, { x, y }, G::marginSize, index });
+        for (const QString& line : wrapText(text, font, width, first ? 0 : G::kMarginSize)) {
+            const double x = G::kMarginLeft + (first ? 0 : G::kMarginSize);
+            page.runs.push_back({ TextRun::Margin, line, { x, y }, G::kMarginSize, index });
             if (first && e.hasSpot)
-                e.spot = QPoint(G::marginLeft + 12, int(y - G::marginSize * 0.4));
+                e.spot = QPoint(G::kMarginLeft + 12, int(y - G::kMarginSize * 0.4));
             first = false;
-            y += G::marginPitch;
+            y += G::kMarginPitch;
         }
     }
-    if (y - G::marginPitch > G::firstRule - 12)
+    if (y - G::kMarginPitch > G::kFirstRule - 12)
         throw std::runtime_error("margin note too long on " + e.image.toStdString());
 }
 
@@ -95,7 +95,7 @@ std::vector<PageLayout> layOut(Collection& c, const QString& family)
         PageLayout page;
         page.page = info;
         int rule = 0;
-        const int rules = (G::lastRule - G::firstRule) / G::pitch + 1;
+        const int rules = (G::kLastRule - G::kFirstRule) / G::kPitch + 1;
         auto need = [&](int lines, const QString& what) {
             if (rule + lines > rules)
                 throw std::runtime_error("page " + info.image.toStdString() + " overflows at " + what.toStdString());
@@ -109,13 +109,13 @@ std::vector<PageLayout> layOut(Collection& c, const QString& family)
                     ++next;
                 if (next == int(c.entries.size()) || c.entries[next].image != info.image)
                     continue;
-                const QFont font = handFont(family, G::headingSize);
+                const QFont font = handFont(family, G::kHeadingSize);
                 const double w = QFontMetricsF(font).horizontalAdvance(e.title);
                 if (rule > 0)
                     ++rule;
                 need(2, e.title);
-                page.runs.push_back({ TextRun::Heading, e.title, { (G::width - w) / 2, baselineOnRule(rule) },
-                    G::headingSize, i });
+                page.runs.push_back({ TextRun::Heading, e.title, { (G::kWidth - w) / 2, baselineOnRule(rule) },
+                    G::kHeadingSize, i });
                 rule += 2;
                 continue;
             }
@@ -125,15 +125,15 @@ std::vector<PageLayout> layOut(Collection& c, const QString& family)
                 layOutMargin(page, c, i, family);
                 continue;
             }
-            const QFont titleFont = handFont(family, G::titleSize);
-            const QFont bodyFont = handFont(family, G::bodySize);
-            const auto titleLines = wrapText(e.title, titleFont, G::right - G::left);
-            const double indent = 2 * G::bodySize;
+            const QFont titleFont = handFont(family, G::kTitleSize);
+            const QFont bodyFont = handFont(family, G::kBodySize);
+            const auto titleLines = wrapText(e.title, titleFont, G::kRight - G::kLeft);
+            const double indent = 2 * G::kBodySize;
             // Each paragraph of the body starts indented by two characters.
             std::vector<QString> bodyLines;
             std::vector<bool> indented;
             for (const QString& para : e.body.split(QChar('\n'))) {
-                const auto lines = wrapText(para, bodyFont, G::right - G::left, indent);
+                const auto lines = wrapText(para, bodyFont, G::kRight - G::kLeft, indent);
                 for (size_t k = 0; k < lines.size(); ++k) {
                     bodyLines.push_back(lines[k]);
                     indented.push_back(k == 0);
@@ -141,15 +141,15 @@ std::vector<PageLayout> layOut(Collection& c, const QString& family)
             }
             need(int(titleLines.size() + bodyLines.size()), e.title);
             for (size_t k = 0; k < titleLines.size(); ++k) {
-                const double x = G::left + (k ? G::titleSize : 0);
-                page.runs.push_back({ TextRun::Title, titleLines[k], { x, baselineOnRule(rule) }, G::titleSize, i });
+                const double x = G::kLeft + (k ? G::kTitleSize : 0);
+                page.runs.push_back({ TextRun::Title, titleLines[k], { x, baselineOnRule(rule) }, G::kTitleSize, i });
                 if (k == 0 && e.hasSpot)
-                    e.spot = QPoint(G::left + 12, int(baselineOnRule(rule) - G::titleSize * 0.4));
+                    e.spot = QPoint(G::kLeft + 12, int(baselineOnRule(rule) - G::kTitleSize * 0.4));
                 ++rule;
             }
             for (size_t k = 0; k < bodyLines.size(); ++k) {
-                const double x = G::left + (indented[k] ? indent : 0);
-                page.runs.push_back({ TextRun::Body, bodyLines[k], { x, baselineOnRule(rule) }, G::bodySize, i });
+                const double x = G::kLeft + (indented[k] ? indent : 0);
+                page.runs.push_back({ TextRun::Body, bodyLines[k], { x, baselineOnRule(rule) }, G::kBodySize, i });
                 ++rule;
             }
             ++rule; // a blank line between notes

@@ -11,21 +11,21 @@ namespace demo {
 
 // A4 at 150 dpi, ruled like a notebook sheet.
 struct PageGeometry {
-    static constexpr int width = 1240;
-    static constexpr int height = 1754;
-    static constexpr int firstRule = 190; // y of the first ruled line
-    static constexpr int pitch = 48; // distance between ruled lines
-    static constexpr int lastRule = 1640;
-    static constexpr int marginLine = 112; // x of the red margin line
-    static constexpr int left = 132; // where writing starts
-    static constexpr int right = 1140; // where writing ends
-    static constexpr int headingSize = 36;
-    static constexpr int titleSize = 31;
-    static constexpr int bodySize = 28;
-    static constexpr int marginSize = 23;
-    static constexpr int marginLeft = 690; // top right corner notes
-    static constexpr int marginTop = 60;
-    static constexpr int marginPitch = 31;
+    static constexpr int kWidth = 1240;
+    static constexpr int kHeight = 1754;
+    static constexpr int kFirstRule = 190; // y of the first ruled line
+    static constexpr int kPitch = 48; // distance between ruled lines
+    static constexpr int kLastRule = 1640;
+    static constexpr int kMarginLine = 112; // x of the red margin line
+    static constexpr int kLeft = 132; // where writing starts
+    static constexpr int kRight = 1140; // where writing ends
+    static constexpr int kHeadingSize = 36;
+    static constexpr int kTitleSize = 31;
+    static constexpr int kBodySize = 28;
+    static constexpr int kMarginSize = 23;
+    static constexpr int kMarginLeft = 690; // top right corner notes
+    static constexpr int kMarginTop = 60;
+    static constexpr int kMarginPitch = 31;
 };
 
 struct TextRun {

@@ -50,10 +50,10 @@ void rules(QPainter& p, const PageInfo& info)
 {
     const QColor rule = info.older ? QColor(190, 172, 130) : QColor(168, 190, 218);
     p.setPen(QPen(rule, 1.3));
-    for (int y = G::firstRule; y <= G::lastRule; y += G::pitch)
-        p.drawLine(QPointF(48, y), QPointF(G::width - 44, y));
+    for (int y = G::kFirstRule; y <= G::kLastRule; y += G::kPitch)
+        p.drawLine(QPointF(48, y), QPointF(G::kWidth - 44, y));
     p.setPen(QPen(info.older ? QColor(200, 150, 120) : QColor(226, 156, 156), 1.5));
-    p.drawLine(QPointF(G::marginLine, 0), QPointF(G::marginLine, G::height));
+    p.drawLine(QPointF(G::kMarginLine, 0), QPointF(G::kMarginLine, G::kHeight));
 }
 
 // A pen stroke that wanders a little around the straight line.
@@ -102,14 +102,14 @@ std::vector<double> handwrite(QPainter& p, const QString& family, const QString&
     return xs;
 }
 
-double baselineOnRuleRow(double row) { return G::firstRule + row * G::pitch - 9; }
+double baselineOnRuleRow(double row) { return G::kFirstRule + row * G::kPitch - 9; }
 
 bool isPunctuation(QChar c) { return c.isPunct() || c.isSpace(); }
 
 // The red pen of the colour pages: a struck word with its correction above, or a wavy underline.
 void correct(QPainter& p, const QString& family, const TextRun& run, const std::vector<double>& xs, Rng& rng)
 {
-    static const char* fixes[] = { "即是", "當作", "謂也", "應云", "非此", "正作" };
+    static const char* kFixes[] = { "即是", "當作", "謂也", "應云", "非此", "正作" };
     const int n = int(run.text.size());
     if (n < 8)
         return;
@@ -123,7 +123,7 @@ void correct(QPainter& p, const QString& family, const TextRun& run, const std::
     if (rng.chance(0.5)) {
         p.setPen(QPen(redInk, 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawPath(wobblyLine({ x0, y - run.pixelSize * 0.35 }, { x1, y - run.pixelSize * 0.38 }, rng));
-        handwrite(p, family, QString::fromUtf8(fixes[rng.between(0, 5)]), { x0 + 4, y - run.pixelSize - 4 }, 19,
+        handwrite(p, family, QString::fromUtf8(kFixes[rng.between(0, 5)]), { x0 + 4, y - run.pixelSize - 4 }, 19,
             redInk, rng);
     } else {
         p.setPen(QPen(redInk, 1.8, Qt::SolidLine, Qt::RoundCap));
@@ -162,8 +162,8 @@ struct SketchNode {
 double drawSketch(QPainter& p, const QString& family, const SketchNode& node, int depth, double& row, QColor ink,
     Rng& rng)
 {
-    constexpr double left = 170, step = 210, size = 26;
-    const double x = left + depth * step;
+    constexpr double kLeft = 170, kStep = 210, kSize = 26;
+    const double x = kLeft + depth * kStep;
     double y;
     if (node.children.empty()) {
         y = baselineOnRuleRow(row);
@@ -173,16 +173,16 @@ double drawSketch(QPainter& p, const QString& family, const SketchNode& node, in
         for (const SketchNode& child : node.children)
             ys.push_back(drawSketch(p, family, child, depth + 1, row, ink, rng));
         y = (ys.front() + ys.back()) / 2;
-        const double bar = x + step - 24;
+        const double bar = x + kStep - 24;
         p.setPen(QPen(inkShade(ink, rng), 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawPath(wobblyLine({ bar, ys.front() - size * 0.35 }, { bar, ys.back() - size * 0.35 }, rng));
+        p.drawPath(wobblyLine({ bar, ys.front() - kSize * 0.35 }, { bar, ys.back() - kSize * 0.35 }, rng));
         for (double cy : ys)
-            p.drawPath(wobblyLine({ bar, cy - size * 0.35 }, { bar + 16, cy - size * 0.35 }, rng));
+            p.drawPath(wobblyLine({ bar, cy - kSize * 0.35 }, { bar + 16, cy - kSize * 0.35 }, rng));
         const QString label = QString::fromUtf8(node.label);
-        const double end = x + QFontMetricsF(handFont(family, int(size))).horizontalAdvance(label) + 6;
-        p.drawPath(wobblyLine({ end, y - size * 0.35 }, { bar, y - size * 0.35 }, rng));
+        const double end = x + QFontMetricsF(handFont(family, int(kSize))).horizontalAdvance(label) + 6;
+        p.drawPath(wobblyLine({ end, y - kSize * 0.35 }, { bar, y - kSize * 0.35 }, rng));
     }
-    handwrite(p, family, QString::fromUtf8(node.label), { x, y }, int(size), ink, rng);
+    handwrite(p, family, QString::fromUtf8(node.label), { x, y }, int(kSize), ink, rng);
     return y;
 }
 
@@ -220,7 +220,7 @@ QImage renderPage(const PageLayout& page, const QString& family)
 {
     const PageInfo& info = page.page;
     Rng rng(seedFor(info.image));
-    QImage img(G::width, G::height, QImage::Format_RGB32);
+    QImage img(G::kWidth, G::kHeight, QImage::Format_RGB32);
     img.setDotsPerMeterX(5906); // 150 dpi
     img.setDotsPerMeterY(5906);
     paper(img, info, rng);
@@ -231,9 +231,9 @@ QImage renderPage(const PageLayout& page, const QString& family)
     rules(p, info);
 
     const QColor ink = info.older ? QColor(50, 44, 40) : blueInk;
-    handwrite(p, family, QString::fromUtf8(info.older ? "舊稿　大智度論科判" : "大智度論　讀書筆記"), { G::left, 122 },
+    handwrite(p, family, QString::fromUtf8(info.older ? "舊稿　大智度論科判" : "大智度論　讀書筆記"), { G::kLeft, 122 },
         22, ink, rng);
-    handwrite(p, family, QStringLiteral("－ %1 －").arg(info.number), { G::width - 170, G::height - 52 }, 24, ink, rng);
+    handwrite(p, family, QStringLiteral("－ %1 －").arg(info.number), { G::kWidth - 170, G::kHeight - 52 }, 24, ink, rng);
 
     for (const TextRun& run : page.runs) {
         const bool red = run.role == TextRun::Margin && info.colour;
@@ -246,8 +246,8 @@ QImage renderPage(const PageLayout& page, const QString& family)
         } else if (run.role == TextRun::Title) {
             p.setPen(QPen(inkShade(ink, rng), 1.6, Qt::SolidLine, Qt::RoundCap));
             p.drawPath(wobblyLine({ xs.front(), run.baseline.y() + 6 }, { xs.back(), run.baseline.y() + 5 }, rng));
-            if (info.colour && run.baseline.x() == G::left && rng.chance(0.6))
-                circleMark(p, { G::marginLine - 36, run.baseline.y() - run.pixelSize * 0.35 }, rng);
+            if (info.colour && run.baseline.x() == G::kLeft && rng.chance(0.6))
+                circleMark(p, { G::kMarginLine - 36, run.baseline.y() - run.pixelSize * 0.35 }, rng);
         } else if (run.role == TextRun::Body && info.colour && rng.chance(0.45)) {
             correct(p, family, run, xs, rng);
         }
@@ -282,9 +282,9 @@ QImage paletteGrey(const QImage& grey)
 
 bool inkNear(const QImage& img, QPoint spot)
 {
-    constexpr int reach = 14;
-    for (int y = spot.y() - reach; y <= spot.y() + reach; ++y)
-        for (int x = spot.x() - reach; x <= spot.x() + reach; ++x)
+    constexpr int kReach = 14;
+    for (int y = spot.y() - kReach; y <= spot.y() + kReach; ++y)
+        for (int x = spot.x() - kReach; x <= spot.x() + kReach; ++x)
             if (img.valid(x, y) && qGray(img.pixel(x, y)) < 140)
                 return true;
     return false;

@@ -9,16 +9,16 @@
 
 namespace demo {
 
-int volumeOf(int noteIndex, int noteCount) { return 1 + noteIndex * volumeCount / noteCount; }
+int volumeOf(int noteIndex, int noteCount) { return 1 + noteIndex * kVolumeCount / noteCount; }
 
 namespace {
 
-constexpr int dpi = 150;
+constexpr int kDpi = 150;
 
 void setUp(QPdfWriter& w, const QString& title)
 {
     w.setPageSize(QPageSize(QPageSize::A4));
-    w.setResolution(dpi);
+    w.setResolution(kDpi);
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
     w.setTitle(title);
     w.setCreator(QStringLiteral("vorundel-demo"));
@@ -58,7 +58,7 @@ void drawWrapped(QPainter& p, const QString& family, const QString& text, int si
 
 void cover(QPainter& p, const QString& family, int volume, const QStringList& titles)
 {
-    const QRectF page(0, 0, PageGeometry::width, PageGeometry::height);
+    const QRectF page(0, 0, PageGeometry::kWidth, PageGeometry::kHeight);
     p.fillRect(page, QColor(250, 248, 242));
     p.setPen(QPen(QColor(60, 50, 40), 3));
     p.drawRect(page.adjusted(90, 90, -90, -90));
@@ -80,20 +80,20 @@ void cover(QPainter& p, const QString& family, int volume, const QStringList& ti
 void notePage(QPainter& p, const QString& family, const Entry& e, int volume, int pageNo)
 {
     using G = PageGeometry;
-    p.fillRect(QRectF(0, 0, G::width, G::height), Qt::white);
+    p.fillRect(QRectF(0, 0, G::kWidth, G::kHeight), Qt::white);
     p.setPen(QColor(20, 20, 20));
     double y = 200;
-    drawWrapped(p, family, e.title, 34, 150, y, G::width - 300, 52);
+    drawWrapped(p, family, e.title, 34, 150, y, G::kWidth - 300, 52);
     p.setPen(QPen(QColor(120, 120, 120), 1));
-    p.drawLine(QPointF(150, y - 30), QPointF(G::width - 150, y - 30));
+    p.drawLine(QPointF(150, y - 30), QPointF(G::kWidth - 150, y - 30));
     y += 30;
     p.setPen(QColor(20, 20, 20));
-    drawWrapped(p, family, e.body, 28, 150, y, G::width - 300, 46);
+    drawWrapped(p, family, e.body, 28, 150, y, G::kWidth - 300, 46);
     y += 30;
     p.setPen(QColor(90, 90, 90));
-    drawWrapped(p, family, QString::fromUtf8("原稿：圖檔 %1").arg(e.image), 22, 150, y, G::width - 300, 36);
+    drawWrapped(p, family, QString::fromUtf8("原稿：圖檔 %1").arg(e.image), 22, 150, y, G::kWidth - 300, 36);
     p.setFont(handFont(family, 20));
-    p.drawText(QRectF(0, G::height - 110, G::width, 30), Qt::AlignCenter,
+    p.drawText(QRectF(0, G::kHeight - 110, G::kWidth, 30), Qt::AlignCenter,
         QString::fromUtf8("第%1冊　頁%2").arg(volume).arg(pageNo));
 }
 
@@ -105,7 +105,7 @@ void writeVolumes(const Collection& c, const QString& family, const QDir& out)
     for (const Entry& e : c.entries)
         if (!e.heading)
             notes.push_back(&e);
-    for (int v = 1; v <= volumeCount; ++v) {
+    for (int v = 1; v <= kVolumeCount; ++v) {
         std::vector<const Entry*> mine;
         for (int i = 0; i < int(notes.size()); ++i)
             if (volumeOf(i, int(notes.size())) == v)
@@ -144,7 +144,7 @@ void writePagePdfs(const std::map<QString, QImage>& images, const QDir& out)
             QPainter p;
             if (!p.begin(&w))
                 throw std::runtime_error("cannot write " + path.toStdString());
-            p.drawImage(QRectF(0, 0, PageGeometry::width, PageGeometry::height), img);
+            p.drawImage(QRectF(0, 0, PageGeometry::kWidth, PageGeometry::kHeight), img);
             p.end();
         }
         pinDates(path);

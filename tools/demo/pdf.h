@@ -9,7 +9,7 @@
 
 namespace demo {
 
-constexpr int volumeCount = 10;
+constexpr int kVolumeCount = 10;
 
 // Volume (1 to 10) that holds the note at position noteIndex of noteCount notes.
 int volumeOf(int noteIndex, int noteCount);
