@@ -3,12 +3,28 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 struct chmFile;
 
 namespace vorundel {
+
+// What #SYSTEM says about an archive. Its strings are in the code page of the archive's language.
+struct SystemFacts {
+    QString contentsFile; // "/toc.hhc" or empty
+    QString indexFile; // "/index.hhk" or empty
+    QString defaultTopic; // as stored, decoded and with %XX sequences resolved
+    QString rawDefaultTopic; // decoded only, for a file whose name really holds "%"
+    QString title;
+    quint32 lcid = 0;
+    QByteArray charset; // from lcid, empty when unknown
+};
+SystemFacts parseSystemObject(const QByteArray& system);
+
+// The code page Windows help files use for the language lcid, or empty when we do not know it.
+QByteArray charsetForLanguage(quint32 lcid);
 
 class ChmArchive {
 public:
@@ -24,11 +40,18 @@ public:
     // CHM paths are; "\" and a missing leading "/" are accepted. Empty when there is no such object.
     QString resolve(const QString& objectPath) const;
     std::optional<QByteArray> read(const QString& objectPath) const;
+    // True when the directory lists objectPath: a failed read() of it means the file is damaged there.
+    bool contains(const QString& objectPath) const { return !resolve(objectPath).isEmpty(); }
+    // Every object's path in the archive's own spelling, in directory order.
+    const QStringList& paths() const { return paths_; }
 
     QString title() const { return title_; } // empty when the archive names none
     QString defaultTopic() const { return defaultTopic_; } // "/T250057a.htm" or empty
     // The code page the archive's language implies ("Big5" for Traditional Chinese), or empty.
     QByteArray languageCharset() const { return languageCharset_; }
+    // The sitemaps #SYSTEM names, else the first .hhc / .hhk the archive holds; empty when none.
+    QString contentsFile() const { return contentsFile_; }
+    QString indexFile() const { return indexFile_; }
 
 private:
     void readSystemObject();
@@ -36,9 +59,12 @@ private:
     QString filePath_;
     chmFile* file_ = nullptr;
     QHash<QString, QByteArray> pathsByLowerCase_; // lower-case path -> the archive's bytes for it
+    QStringList paths_;
     QString title_;
     QString defaultTopic_;
     QByteArray languageCharset_;
+    QString contentsFile_;
+    QString indexFile_;
 };
 
 // Help text (a topic, a style sheet, the title) as characters: a byte-order mark, else the charset a

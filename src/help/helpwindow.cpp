@@ -1,221 +1,267 @@
 #include "help/helpwindow.h"
 
-#include "platform/launcher.h"
 #include "help/chmarchive.h"
-#include "platform/nativepath.h"
+#include "help/findbar.h"
+#include "help/helpstate.h"
+#include "help/searchindexbuilder.h"
+#include "platform/launcher.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
 #include <QStyle>
-#include <QTextDocument>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vorundel {
 
 namespace {
 
-    const QString kScheme = QStringLiteral("chm");
+HelpWindow::PrintDialogHook& printDialogHook()
+{
+    static HelpWindow::PrintDialogHook hook;
+    return hook;
+}
 
-    bool samePage(const QUrl& a, const QUrl& b)
-    {
-        return a.adjusted(QUrl::RemoveFragment) == b.adjusted(QUrl::RemoveFragment);
-    }
+QToolButton* toolButton(
+    QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon, const QString& tip)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    if (icon != QStyle::SP_CustomBase)
+        b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setToolTip(tip);
+    return b;
+}
+
+void addShortcut(QWidget* window, const QList<QKeySequence>& keys, const std::function<void()>& run)
+{
+    auto* action = new QAction(window);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, window, run);
+    window->addAction(action);
+}
+
+QString topicOf(const QUrl& url)
+{
+    return topicString(url.path(QUrl::FullyDecoded), url.fragment(QUrl::FullyDecoded));
+}
 
 } // namespace
-
-HelpBrowser::HelpBrowser(QWidget* parent)
-    : QTextBrowser(parent)
-{
-    // Links are ours to follow: topics stay in this window, web addresses go to the desktop.
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
-}
-
-QUrl HelpBrowser::topicUrl(const QString& archivePath)
-{
-    QUrl url;
-    url.setScheme(kScheme);
-    const QString path = nativePath(archivePath);
-    url.setPath(path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path, QUrl::DecodedMode);
-    return url;
-}
-
-void HelpBrowser::setArchive(const ChmArchive* archive)
-{
-    archive_ = archive;
-    current_.clear();
-    back_.clear();
-    forward_.clear();
-    announceHistory();
-}
-
-QString HelpBrowser::archivePathOf(const QUrl& url) const
-{
-    const QUrl base = current_.isEmpty() ? topicUrl(QStringLiteral("/")) : current_;
-    const QUrl absolute = url.isRelative() ? base.resolved(url) : url;
-    if (absolute.scheme() == kScheme)
-        return absolute.path(QUrl::FullyDecoded);
-    // Help files link to themselves as "ms-its:file.chm::/topic.htm" or "mk:@MSITStore:file.chm::/topic.htm".
-    const QString scheme = absolute.scheme().toLower();
-    if (scheme != QStringLiteral("ms-its") && scheme != QStringLiteral("mk"))
-        return {};
-    const QString text = absolute.toString(QUrl::RemoveFragment | QUrl::FullyEncoded);
-    const qsizetype split = text.indexOf(QStringLiteral("::"));
-    if (split < 0)
-        return {};
-    return topicUrl(QUrl::fromPercentEncoding(text.mid(split + 2).toUtf8())).path(QUrl::FullyDecoded);
-}
-
-void HelpBrowser::openTopic(const QUrl& url)
-{
-    const QString path = archivePathOf(url);
-    if (path.isEmpty())
-        return;
-    QUrl target = topicUrl(path);
-    const QUrl absolute = url.isRelative() && !current_.isEmpty() ? current_.resolved(url) : url;
-    if (absolute.hasFragment())
-        target.setFragment(absolute.fragment(QUrl::FullyDecoded), QUrl::DecodedMode);
-    if (!current_.isEmpty() && samePage(current_, target)) {
-        current_ = target;
-        if (target.hasFragment())
-            scrollToAnchor(target.fragment());
-        return;
-    }
-    if (!current_.isEmpty())
-        back_.append(current_);
-    forward_.clear();
-    display(target);
-}
-
-void HelpBrowser::followLink(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")
-        || scheme == QStringLiteral("mailto") || scheme == QStringLiteral("ftp")) {
-        openWithDesktop(url.toString(QUrl::FullyEncoded));
-        return;
-    }
-    // Anything else (file:, javascript:) is no topic of ours and is not opened.
-    openTopic(url);
-}
-
-void HelpBrowser::showMessage(const QString& message)
-{
-    current_.clear();
-    back_.clear();
-    forward_.clear();
-    setPlainText(message);
-    announceHistory();
-}
-
-void HelpBrowser::backward()
-{
-    if (back_.isEmpty())
-        return;
-    forward_.append(current_);
-    display(back_.takeLast());
-}
-
-void HelpBrowser::forward()
-{
-    if (forward_.isEmpty())
-        return;
-    back_.append(current_);
-    display(forward_.takeLast());
-}
-
-void HelpBrowser::display(const QUrl& url)
-{
-    current_ = url;
-    const QString path = url.path(QUrl::FullyDecoded);
-    const std::optional<QByteArray> bytes = archive_ ? archive_->read(path) : std::nullopt;
-    if (!bytes) {
-        setPlainText(QStringLiteral("Topic \"%1\" is not in \"%2\".")
-                         .arg(path.mid(1), archive_ ? archive_->filePath() : QString()));
-    } else {
-        // Resources are looked up relative to the topic while the page is laid out.
-        document()->setBaseUrl(url.adjusted(QUrl::RemoveFragment));
-        setHtml(decodeHelpText(*bytes, archive_->languageCharset()));
-        document()->setBaseUrl(url.adjusted(QUrl::RemoveFragment));
-        if (url.hasFragment())
-            scrollToAnchor(url.fragment(QUrl::FullyDecoded));
-    }
-    announceHistory();
-}
-
-void HelpBrowser::announceHistory()
-{
-    emit backwardAvailable(!back_.isEmpty());
-    emit forwardAvailable(!forward_.isEmpty());
-}
-
-QVariant HelpBrowser::loadResource(int type, const QUrl& name)
-{
-    const QString path = archive_ ? archivePathOf(name) : QString();
-    if (path.isEmpty())
-        return {}; // nothing from the disk or the network: a topic shows only what its archive holds
-    const std::optional<QByteArray> bytes = archive_->read(path);
-    if (!bytes)
-        return {};
-    switch (type) {
-    case QTextDocument::ImageResource: {
-        QImage image;
-        if (!image.loadFromData(*bytes))
-            return {};
-        return image;
-    }
-    case QTextDocument::HtmlResource:
-    case QTextDocument::StyleSheetResource:
-    case QTextDocument::MarkdownResource:
-        return decodeHelpText(*bytes, archive_->languageCharset());
-    default:
-        return *bytes;
-    }
-}
 
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
     , browser_(new HelpBrowser(this))
+    , findBar_(new FindBar(browser_, this))
+    , splitter_(new QSplitter(Qt::Horizontal, this))
+    , tabs_(new QTabWidget(this))
+    , contentsTree_(new QTreeWidget(this))
+    , indexFilter_(new QLineEdit(this))
+    , indexList_(new QListWidget(this))
+    , indexTopics_(new QListWidget(this))
+    , searchText_(new QLineEdit(this))
+    , searchProgress_(new QProgressBar(this))
+    , searchResults_(new QListWidget(this))
+    , searchStatus_(new QLabel(this))
+    , builder_(new SearchIndexBuilder(this))
 {
     setObjectName(QStringLiteral("helpWindow"));
     browser_->setObjectName(QStringLiteral("helpBrowser"));
 
-    auto* back = new QToolButton(this);
-    back->setObjectName(QStringLiteral("helpBack"));
-    back->setText(QStringLiteral("Back"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* forward = new QToolButton(this);
-    forward->setObjectName(QStringLiteral("helpForward"));
-    forward->setText(QStringLiteral("Forward"));
-    forward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    forward->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back_ = back;
-    forward_ = forward;
-    back_->setEnabled(false);
-    forward_->setEnabled(false);
+    showContents_ = toolButton(this, "helpShowContents", QStringLiteral("Contents"), QStyle::SP_FileDialogListView,
+        QStringLiteral("Show or hide the contents"));
+    showContents_->setCheckable(true);
+    back_ = toolButton(this, "helpBack", QStringLiteral("Back"), QStyle::SP_ArrowBack, QStringLiteral("Alt+Left"));
+    forward_ = toolButton(
+        this, "helpForward", QStringLiteral("Forward"), QStyle::SP_ArrowForward, QStringLiteral("Alt+Right"));
+    previous_ = toolButton(this, "helpPrevious", QStringLiteral("Previous"), QStyle::SP_ArrowUp,
+        QStringLiteral("The previous topic in the contents (Ctrl+Page Up)"));
+    next_ = toolButton(this, "helpNext", QStringLiteral("Next"), QStyle::SP_ArrowDown,
+        QStringLiteral("The next topic in the contents (Ctrl+Page Down)"));
+    home_ = toolButton(
+        this, "helpHome", QStringLiteral("Home"), QStyle::SP_DirHomeIcon, QStringLiteral("The start topic (Alt+Home)"));
+    print_ = toolButton(this, "helpPrint", QStringLiteral("Print"), QStyle::SP_CustomBase, QStringLiteral("Ctrl+P"));
+    for (QAbstractButton* b : { back_, forward_, previous_, next_, home_, print_ })
+        b->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(back_);
-    buttons->addWidget(forward_);
+    for (QAbstractButton* b : { showContents_, back_, forward_, previous_, next_, home_, print_ })
+        buttons->addWidget(b);
     buttons->addStretch();
+
+    // The panes beside the page: contents, index, search.
+    tabs_->setObjectName(QStringLiteral("helpTabs"));
+    contentsTree_->setObjectName(QStringLiteral("helpContents"));
+    contentsTree_->setHeaderHidden(true);
+    contentsTree_->setUniformRowHeights(true); // keeps a long contents quick to lay out
+    tabs_->addTab(contentsTree_, QStringLiteral("Contents"));
+
+    auto* indexPane = new QWidget(this);
+    indexFilter_->setObjectName(QStringLiteral("helpIndexFilter"));
+    indexFilter_->setPlaceholderText(QStringLiteral("Keyword"));
+    indexFilter_->setClearButtonEnabled(true);
+    indexList_->setObjectName(QStringLiteral("helpIndex"));
+    indexList_->setUniformItemSizes(true);
+    indexTopics_->setObjectName(QStringLiteral("helpIndexTopics"));
+    indexTopics_->hide();
+    auto* indexLayout = new QVBoxLayout(indexPane);
+    indexLayout->setContentsMargins(0, 0, 0, 0);
+    indexLayout->addWidget(indexFilter_);
+    indexLayout->addWidget(indexList_, 3);
+    indexLayout->addWidget(indexTopics_, 1);
+    tabs_->addTab(indexPane, QStringLiteral("Index"));
+
+    auto* searchPane = new QWidget(this);
+    searchText_->setObjectName(QStringLiteral("helpSearchText"));
+    searchText_->setPlaceholderText(QStringLiteral("Words to find in every topic"));
+    auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
+    searchButton->setObjectName(QStringLiteral("helpSearchButton"));
+    searchProgress_->setObjectName(QStringLiteral("helpSearchProgress"));
+    searchProgress_->hide();
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("helpSearchCancel"));
+    cancel->hide();
+    searchCancel_ = cancel;
+    searchStatus_->setObjectName(QStringLiteral("helpSearchStatus"));
+    searchResults_->setObjectName(QStringLiteral("helpSearchResults"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchText_, 1);
+    searchRow->addWidget(searchButton);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(searchProgress_, 1);
+    progressRow->addWidget(searchCancel_);
+    auto* searchLayout = new QVBoxLayout(searchPane);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addLayout(searchRow);
+    searchLayout->addLayout(progressRow);
+    searchLayout->addWidget(searchStatus_);
+    searchLayout->addWidget(searchResults_, 1);
+    tabs_->addTab(searchPane, QStringLiteral("Search"));
+
+    auto* pagePane = new QWidget(this);
+    auto* pageLayout = new QVBoxLayout(pagePane);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(browser_, 1);
+    pageLayout->addWidget(findBar_);
+
+    splitter_->setObjectName(QStringLiteral("helpSplitter"));
+    splitter_->addWidget(tabs_);
+    splitter_->addWidget(pagePane);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({ 240, 560 });
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(browser_);
+    layout->addWidget(splitter_, 1);
 
     connect(back_, &QAbstractButton::clicked, browser_, &HelpBrowser::backward);
     connect(forward_, &QAbstractButton::clicked, browser_, &HelpBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QWidget::setEnabled);
-    resize(800, 600);
+    connect(previous_, &QAbstractButton::clicked, this, &HelpWindow::goPrevious);
+    connect(next_, &QAbstractButton::clicked, this, &HelpWindow::goNext);
+    connect(home_, &QAbstractButton::clicked, this, &HelpWindow::goHome);
+    connect(print_, &QAbstractButton::clicked, this, &HelpWindow::print);
+    connect(showContents_, &QAbstractButton::toggled, tabs_, &QWidget::setVisible);
+    connect(browser_, &HelpBrowser::topicShown, this, &HelpWindow::topicShown);
+    connect(browser_, &HelpBrowser::otherArchiveRequested, this, [this](const QString& file, const QString& topic) {
+        const QString folder = archive_ ? QFileInfo(archive_->filePath()).absolutePath() : QString();
+        showTopic(QDir(folder).absoluteFilePath(file), topic);
+    });
+    connect(contentsTree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int entry = item->data(0, Qt::UserRole).toInt();
+        if (contents_.entries()[entry].topic.path.isEmpty())
+            return;
+        currentEntry_ = entry;
+        openLink(contents_.entries()[entry].topic);
+    });
+    connect(contentsTree_, &QTreeWidget::itemActivated, contentsTree_, &QTreeWidget::itemClicked);
+    connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::fillIndex);
+    connect(indexFilter_, &QLineEdit::returnPressed, this, [this] {
+        if (indexList_->count() > 0)
+            openIndexEntry(indexList_->item(0)->data(Qt::UserRole).toInt());
+    });
+    connect(indexList_, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem* item) { openIndexEntry(item->data(Qt::UserRole).toInt()); });
+    connect(indexList_, &QListWidget::itemActivated, indexList_, &QListWidget::itemClicked);
+    connect(indexTopics_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QStringList at = item->data(Qt::UserRole).toStringList();
+        const IndexEntry& e = index_.entries()[at[0].toInt()];
+        openLink(e.targets[at[1].toInt()].topic);
+    });
+    connect(searchText_, &QLineEdit::returnPressed, this, [this] { search(searchText_->text()); });
+    connect(searchButton, &QPushButton::clicked, this, [this] { search(searchText_->text()); });
+    connect(searchCancel_, &QAbstractButton::clicked, builder_, &SearchIndexBuilder::cancel);
+    connect(builder_, &SearchIndexBuilder::progress, this, [this](int done, int total) {
+        searchProgress_->setRange(0, total);
+        searchProgress_->setValue(done);
+    });
+    connect(builder_, &SearchIndexBuilder::finished, this, [this](std::shared_ptr<const SearchIndex> index) {
+        searchProgress_->hide();
+        searchCancel_->hide();
+        searchIndex_ = std::move(index);
+        if (!searchIndex_) {
+            searchStatus_->setText(QStringLiteral("The topics of this file cannot be read."));
+            return;
+        }
+        showSearchResults();
+    });
+    connect(builder_, &SearchIndexBuilder::cancelled, this, [this] {
+        searchProgress_->hide();
+        searchCancel_->hide();
+        searchStatus_->setText(QStringLiteral("Search cancelled."));
+    });
+    connect(searchResults_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        openLink({ {}, item->data(Qt::UserRole).toString(), {} });
+    });
+    connect(searchResults_, &QListWidget::itemActivated, searchResults_, &QListWidget::itemClicked);
+
+    addShortcut(this, { QKeySequence(Qt::ALT | Qt::Key_Left) }, [this] { browser_->backward(); });
+    addShortcut(this, { QKeySequence(Qt::ALT | Qt::Key_Right) }, [this] { browser_->forward(); });
+    addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_PageUp) }, [this] { goPrevious(); });
+    addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_PageDown) }, [this] { goNext(); });
+    addShortcut(this, { QKeySequence(Qt::ALT | Qt::Key_Home) }, [this] { goHome(); });
+    addShortcut(this, { QKeySequence::Find }, [this] { findBar_->open(); });
+    addShortcut(this, { QKeySequence(Qt::Key_F3) }, [this] { findBar_->findNext(); });
+    addShortcut(this, { QKeySequence(Qt::SHIFT | Qt::Key_F3) }, [this] { findBar_->findPrevious(); });
+    addShortcut(this, { QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal) },
+        [this] { browser_->setZoom(browser_->zoom() + 1); });
+    addShortcut(this, { QKeySequence::ZoomOut }, [this] { browser_->setZoom(browser_->zoom() - 1); });
+    addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_0) }, [this] { browser_->setZoom(0); });
+    addShortcut(this, { QKeySequence::Print }, [this] { print(); });
+
+    resize(900, 650);
+    const HelpState state = HelpState::load();
+    if (!state.geometry.isEmpty())
+        restoreGeometry(state.geometry);
+    if (!state.splitter.isEmpty())
+        splitter_->restoreState(state.splitter);
+    browser_->setZoom(state.zoom);
+    showContents_->setChecked(state.contentsShown);
+    tabs_->setVisible(state.contentsShown);
+    // The reader may end with this window open; what it shows is remembered all the same.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &HelpWindow::saveState);
 }
 
 HelpWindow::~HelpWindow()
 {
+    builder_->cancel();
     browser_->setArchive(nullptr); // the browser must not outlive its view of the archive
 }
 
@@ -227,22 +273,246 @@ HelpWindow* HelpWindow::shared()
     return window;
 }
 
+void HelpWindow::setPrintDialogHook(PrintDialogHook hook)
+{
+    printDialogHook() = std::move(hook);
+}
+
+void HelpWindow::openArchive(const QString& chmPath)
+{
+    builder_->cancel();
+    searchIndex_.reset();
+    searchResults_->clear();
+    searchStatus_->clear();
+    browser_->setArchive(nullptr);
+    archive_ = std::make_unique<ChmArchive>(chmPath);
+    browser_->setArchive(archive_->isOpen() ? archive_.get() : nullptr);
+    const QString title = archive_->title();
+    setWindowTitle(title.isEmpty() ? QFileInfo(chmPath).fileName() : title);
+    contents_ = archive_->isOpen() ? HelpContents::fromArchive(*archive_) : HelpContents {};
+    index_ = archive_->isOpen() ? KeywordIndex::fromArchive(*archive_) : KeywordIndex {};
+    currentEntry_ = -1;
+    fillContents();
+    indexFilter_->clear();
+    fillIndex({});
+    home_->setEnabled(archive_->isOpen() && !archive_->defaultTopic().isEmpty());
+    print_->setEnabled(archive_->isOpen());
+}
+
 void HelpWindow::showTopic(const QString& chmPath, const QString& topic)
 {
-    if (!archive_ || !archive_->isOpen() || archive_->filePath() != chmPath) {
-        browser_->setArchive(nullptr);
-        archive_ = std::make_unique<ChmArchive>(chmPath);
-        browser_->setArchive(archive_->isOpen() ? archive_.get() : nullptr);
-        const QString title = archive_->title();
-        setWindowTitle(title.isEmpty() ? QFileInfo(chmPath).fileName() : title);
-    }
-    if (!archive_->isOpen())
+    if (!archive_ || !archive_->isOpen() || archive_->filePath() != chmPath)
+        openArchive(chmPath);
+    if (!archive_->isOpen()) {
         browser_->showMessage(QStringLiteral("Cannot open help file \"%1\".").arg(chmPath));
-    else
-        browser_->openTopic(HelpBrowser::topicUrl(topic.isEmpty() ? archive_->defaultTopic() : topic));
+    } else {
+        QString wanted = topic;
+        if (wanted.isEmpty())
+            wanted = HelpState::lastTopic(chmPath);
+        if (wanted.isEmpty() || (topic.isEmpty() && !archive_->contains(wanted.section(QLatin1Char('#'), 0, 0))))
+            wanted = archive_->defaultTopic();
+        if (wanted.isEmpty())
+            browser_->showMessage(QStringLiteral("\"%1\" names no start topic.").arg(chmPath));
+        else
+            browser_->openTopic(HelpBrowser::topicUrl(wanted));
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::fillContents()
+{
+    contentsTree_->clear();
+    items_.clear();
+    const QList<ContentsEntry>& entries = contents_.entries();
+    items_.reserve(entries.size());
+    QList<QTreeWidgetItem*> top;
+    for (int i = 0; i < entries.size(); ++i) {
+        const ContentsEntry& e = entries[i];
+        auto* item = e.parent >= 0 ? new QTreeWidgetItem(items_[e.parent]) : new QTreeWidgetItem;
+        item->setText(0, e.title);
+        item->setData(0, Qt::UserRole, i);
+        if (e.parent < 0)
+            top.append(item);
+        items_.append(item);
+    }
+    contentsTree_->addTopLevelItems(top);
+    tabs_->setTabEnabled(0, !entries.isEmpty());
+    tabs_->setTabEnabled(1, !index_.isEmpty());
+    if (!tabs_->isTabEnabled(tabs_->currentIndex()))
+        tabs_->setCurrentIndex(entries.isEmpty() ? (index_.isEmpty() ? 2 : 1) : 0);
+}
+
+void HelpWindow::fillIndex(const QString& filter)
+{
+    indexList_->clear();
+    indexTopics_->clear();
+    indexTopics_->hide();
+    const QList<IndexEntry>& entries = index_.entries();
+    for (const int i : index_.matching(filter)) {
+        auto* item = new QListWidgetItem(QString(entries[i].depth * 4, QLatin1Char(' ')) + entries[i].keyword);
+        item->setData(Qt::UserRole, i);
+        indexList_->addItem(item);
+    }
+}
+
+void HelpWindow::openIndexEntry(int entry)
+{
+    const IndexEntry& e = index_.entries()[entry];
+    indexTopics_->clear();
+    indexTopics_->setVisible(e.targets.size() > 1);
+    for (int t = 0; t < e.targets.size(); ++t) {
+        auto* item = new QListWidgetItem(e.targets[t].title.isEmpty() ? e.keyword : e.targets[t].title);
+        item->setData(Qt::UserRole, QStringList { QString::number(entry), QString::number(t) });
+        indexTopics_->addItem(item);
+    }
+    if (!e.targets.isEmpty())
+        openLink(e.targets.first().topic);
+    else if (!e.seeAlso.isEmpty())
+        indexFilter_->setText(e.seeAlso);
+}
+
+void HelpWindow::openLink(const TopicLink& link)
+{
+    if (!link.chmFile.isEmpty()) {
+        const QString folder = QFileInfo(archive_->filePath()).absolutePath();
+        showTopic(QDir(folder).absoluteFilePath(link.chmFile), topicString(link.path, link.fragment));
+        return;
+    }
+    QUrl url = HelpBrowser::topicUrl(link.path);
+    if (!link.fragment.isEmpty())
+        url.setFragment(link.fragment, QUrl::DecodedMode);
+    browser_->openTopic(url);
+}
+
+void HelpWindow::topicShown(const QUrl& topic)
+{
+    const QString path = topic.path(QUrl::FullyDecoded);
+    const QString fragment = topic.fragment(QUrl::FullyDecoded);
+    // Of several entries on one page, the one the reader walked to stays chosen.
+    const bool stays = currentEntry_ >= 0
+        && contents_.entries()[currentEntry_].topic.path.compare(path, Qt::CaseInsensitive) == 0
+        && (fragment.isEmpty() || contents_.entries()[currentEntry_].topic.fragment == fragment);
+    if (!stays)
+        currentEntry_ = contents_.find(path, fragment);
+    {
+        const QSignalBlocker quiet(contentsTree_);
+        if (currentEntry_ >= 0) {
+            contentsTree_->setCurrentItem(items_[currentEntry_]);
+            contentsTree_->scrollToItem(items_[currentEntry_]);
+        } else {
+            contentsTree_->setCurrentItem(nullptr);
+        }
+    }
+    updateWalkButtons();
+    if (archive_ && archive_->contains(path))
+        HelpState::setLastTopic(archive_->filePath(), topicOf(topic));
+}
+
+void HelpWindow::updateWalkButtons()
+{
+    previous_->setEnabled(currentEntry_ >= 0 && contents_.previous(currentEntry_) >= 0);
+    next_->setEnabled(contents_.next(currentEntry_) >= 0);
+}
+
+void HelpWindow::goPrevious()
+{
+    if (currentEntry_ < 0)
+        return;
+    const int to = contents_.previous(currentEntry_);
+    if (to < 0)
+        return;
+    currentEntry_ = to;
+    openLink(contents_.entries()[to].topic);
+}
+
+void HelpWindow::goNext()
+{
+    const int to = contents_.next(currentEntry_);
+    if (to < 0)
+        return;
+    currentEntry_ = to;
+    openLink(contents_.entries()[to].topic);
+}
+
+void HelpWindow::goHome()
+{
+    if (archive_ && archive_->isOpen() && !archive_->defaultTopic().isEmpty())
+        browser_->openTopic(HelpBrowser::topicUrl(archive_->defaultTopic()));
+}
+
+void HelpWindow::print()
+{
+    if (!archive_ || !archive_->isOpen())
+        return;
+    QPrinter printer;
+    printer.setDocName(windowTitle());
+    const PrintDialogHook& hook = printDialogHook();
+    bool accepted = false;
+    if (hook) {
+        accepted = hook(printer);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted)
+        browser_->print(&printer);
+}
+
+void HelpWindow::search(const QString& words)
+{
+    pendingSearch_ = words;
+    tabs_->setCurrentIndex(2);
+    if (searchText_->text() != words)
+        searchText_->setText(words);
+    if (!archive_ || !archive_->isOpen() || words.trimmed().isEmpty())
+        return;
+    if (searchIndex_) {
+        showSearchResults();
+        return;
+    }
+    if (builder_->isRunning())
+        return; // the results come when the index is ready
+    searchResults_->clear();
+    searchStatus_->setText(QStringLiteral("Reading every topic…"));
+    searchProgress_->setRange(0, 0);
+    searchProgress_->show();
+    searchCancel_->show();
+    builder_->start(archive_->filePath());
+}
+
+void HelpWindow::showSearchResults()
+{
+    searchResults_->clear();
+    const QList<int> found = searchIndex_->find(pendingSearch_);
+    for (const int t : found) {
+        const SearchTopic& topic = searchIndex_->topics()[t];
+        auto* item = new QListWidgetItem(topic.title);
+        item->setData(Qt::UserRole, topic.path);
+        item->setToolTip(topic.path.mid(1));
+        searchResults_->addItem(item);
+    }
+    searchStatus_->setText(found.isEmpty() ? QStringLiteral("No topic holds these words.")
+                                           : QStringLiteral("%1 topics").arg(found.size()));
+}
+
+void HelpWindow::hideEvent(QHideEvent* event)
+{
+    saveState();
+    QWidget::hideEvent(event);
+}
+
+void HelpWindow::saveState() const
+{
+    HelpState state;
+    state.geometry = saveGeometry();
+    state.splitter = splitter_->saveState();
+    state.zoom = browser_->zoom();
+    state.contentsShown = showContents_->isChecked();
+    state.save();
 }
 
 } // namespace vorundel

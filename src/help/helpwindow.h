@@ -1,53 +1,34 @@
 // The help window: topics of a CHM file shown in our own browser, standing in for the Windows help viewer.
 #pragma once
-#include <QList>
-#include <QTextBrowser>
-#include <QUrl>
+#include "help/helpbrowser.h"
+#include "help/helpcontents.h"
+#include "help/keywordindex.h"
+
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPrinter;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace vorundel {
 
 class ChmArchive;
+class FindBar;
+class SearchIndex;
+class SearchIndexBuilder;
 
-// Shows the topics of one archive. Links, pictures and style sheets are read from that archive, never
-// from the disk or the network; history is kept here so it never mixes topics of different archives.
-class HelpBrowser : public QTextBrowser {
-    Q_OBJECT
-public:
-    explicit HelpBrowser(QWidget* parent = nullptr);
-
-    void setArchive(const ChmArchive* archive); // not owned; forgets the history
-    // Goes to a topic of the archive ("chm:/T250057a.htm", or a path relative to the topic shown).
-    void openTopic(const QUrl& url);
-    // A clicked link: another topic here, a web address in the desktop's browser.
-    void followLink(const QUrl& url);
-    void showMessage(const QString& message); // instead of a topic, with no history
-    QUrl currentTopic() const { return current_; }
-
-    QVariant loadResource(int type, const QUrl& name) override;
-
-    // "T250057a.htm" or "/T250057a.htm" -> chm:/T250057a.htm
-    static QUrl topicUrl(const QString& archivePath);
-
-public slots:
-    void backward() override;
-    void forward() override;
-
-private:
-    QString archivePathOf(const QUrl& url) const;
-    void display(const QUrl& url);
-    void announceHistory();
-
-    const ChmArchive* archive_ = nullptr;
-    QUrl current_;
-    QList<QUrl> back_;
-    QList<QUrl> forward_;
-};
-
+// The help reader: contents, index and search beside the page; previous/next through the contents,
+// find in page, zoom, home and print; its places and sizes remembered between runs.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -57,17 +38,70 @@ public:
     // The one window every help link reuses; made on first use.
     static HelpWindow* shared();
 
-    // "hh F::/T": shows topic T of the CHM file at chmPath (absolute), reopening the file when it
-    // differs from the one shown. A missing file or topic is reported in the window itself.
+    // "hh F::/T": shows topic T ("x.htm", "x.htm#place") of the CHM file at chmPath (absolute),
+    // reopening the file when it differs from the one shown; an empty T is the topic last read in
+    // that file, else its start topic. A missing file or topic is reported in the window itself.
+    // The window comes to the front, and a topic already shown is scrolled to its place again.
     void showTopic(const QString& chmPath, const QString& topic);
 
     HelpBrowser* browser() const { return browser_; }
+    FindBar* findBar() const { return findBar_; }
+    const HelpContents& contents() const { return contents_; }
+    const KeywordIndex& keywordIndex() const { return index_; }
+
+    void goPrevious();
+    void goNext();
+    void goHome();
+    void print();
+    void search(const QString& words); // builds the search index on first use, then lists the topics
+
+    // Tests answer the print dialog instead of a user: return false to cancel.
+    using PrintDialogHook = std::function<bool(QPrinter&)>;
+    static void setPrintDialogHook(PrintDialogHook hook);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void openArchive(const QString& chmPath);
+    void fillContents();
+    void fillIndex(const QString& filter);
+    void openIndexEntry(int entry);
+    void openLink(const TopicLink& link);
+    void topicShown(const QUrl& topic);
+    void showSearchResults();
+    void updateWalkButtons();
+    void saveState() const;
+
     std::unique_ptr<ChmArchive> archive_;
+    HelpContents contents_;
+    KeywordIndex index_;
+    std::shared_ptr<const SearchIndex> searchIndex_;
+    QString pendingSearch_;
+    int currentEntry_ = -1; // in contents_
+    QList<QTreeWidgetItem*> items_; // one per contents entry
+
     HelpBrowser* browser_;
+    FindBar* findBar_;
+    QSplitter* splitter_;
+    QTabWidget* tabs_;
+    QTreeWidget* contentsTree_;
+    QLineEdit* indexFilter_;
+    QListWidget* indexList_;
+    QListWidget* indexTopics_;
+    QLineEdit* searchText_;
+    QProgressBar* searchProgress_;
+    QAbstractButton* searchCancel_;
+    QListWidget* searchResults_;
+    QLabel* searchStatus_;
+    SearchIndexBuilder* builder_;
+    QAbstractButton* showContents_;
     QAbstractButton* back_;
     QAbstractButton* forward_;
+    QAbstractButton* previous_;
+    QAbstractButton* next_;
+    QAbstractButton* home_;
+    QAbstractButton* print_;
 };
 
 } // namespace vorundel

@@ -1,5 +1,6 @@
 // A small help book compiled at test time with chmcmd (through tools/build-chm.sh): two canon topics,
-// one in UTF-8 and one in Big5, a picture, a topic in a subfolder, and links between them.
+// one in UTF-8 and one in Big5, a picture, a topic in a subfolder, links between them, a long page
+// with places to jump to, a contents sitemap in Big5 and a keyword index in UTF-8.
 #pragma once
 #include <QByteArray>
 #include <QDir>
@@ -18,6 +19,9 @@ inline const QString kTopic57a = QStringLiteral("大智度論初品第五十七�
 inline const QString kTopic102c = QStringLiteral("般若波羅蜜第一百零二頁下欄");
 inline const QString kSubTopic = QStringLiteral("附錄");
 inline const QString kTitle = QStringLiteral("大智度論");
+inline const QString kLongTopic = QStringLiteral("長頁開頭");
+inline const QString kFindWord = QStringLiteral("蓮華"); // three times in long.htm, nowhere else
+inline constexpr int kLongParagraphs = 160;
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -36,6 +40,7 @@ struct Book {
     std::unique_ptr<QTemporaryDir> dir;
     QString chm; // the compiled book
     QString otherChm; // a second book with the same topic names and other text
+    QString truncatedChm; // the book cut short: its directory lists every topic, their text is gone
     QString error; // why building failed
     QImage picture;
 };
@@ -51,7 +56,10 @@ inline QString compile(const QString& folder, const QString& out)
     return {};
 }
 
-inline bool chmcmdAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("chmcmd")).isEmpty(); }
+inline bool chmcmdAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("chmcmd")).isEmpty();
+}
 
 inline Book build()
 {
@@ -61,10 +69,9 @@ inline Book build()
     const QString src = root.filePath(QStringLiteral("src"));
 
     // The title is in Big5 like a Windows-made book, so only the book's language says how to read it.
-    QByteArray project
-        = "[OPTIONS]\r\nCompiled file=ignored.chm\r\nDefault topic=T250057a.htm\r\nTitle=" + big5(kTitle)
-        + "\r\nLanguage=0x404 Chinese (Taiwan)\r\n\r\n[FILES]\r\nT250057a.htm\r\nT250102c.htm\r\n"
-          "sub/appendix.htm\r\nimg/dot.png\r\n";
+    QByteArray project = "[OPTIONS]\r\nCompiled file=ignored.chm\r\nDefault topic=T250057a.htm\r\nTitle=" + big5(kTitle)
+        + "\r\nLanguage=0x404 Chinese (Taiwan)\r\nContents file=book.hhc\r\nIndex file=book.hhk\r\n\r\n"
+          "[FILES]\r\nT250057a.htm\r\nT250102c.htm\r\nsub/appendix.htm\r\nimg/dot.png\r\nlong.htm\r\n";
     writeFile(src + "/book.hhp", project);
     writeFile(src + "/T250057a.htm",
         ("<html><head><meta charset=\"utf-8\"><title>57a</title></head><body><p>" + kTopic57a
@@ -78,6 +85,46 @@ inline Book build()
         ("<html><head><meta charset=\"UTF-8\"></head><body><p>" + kSubTopic
             + "</p><img src=\"../img/dot.png\"><a href=\"../T250102c.htm\">102c</a></body></html>")
             .toUtf8());
+    // A page long enough to scroll, with places half-way and at the end.
+    QString longPage = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>long</title></head><body><p>")
+        + kLongTopic + QStringLiteral("</p><p><a href=\"#end\">end</a> <a href=\"#mid\">mid</a></p>");
+    for (int i = 0; i < kLongParagraphs; ++i) {
+        if (i == kLongParagraphs / 2)
+            longPage += QStringLiteral("<p><a name=\"mid\"></a>middle</p>");
+        if (i == kLongParagraphs - 1)
+            longPage += QStringLiteral("<p><a name=\"end\"></a>last</p>");
+        longPage
+            += QStringLiteral("<p>line %1%2</p>").arg(i).arg(i == 10 || i == 90 || i == 150 ? kFindWord : QString());
+    }
+    writeFile(src + "/long.htm", (longPage + QStringLiteral("</body></html>")).toUtf8());
+    const auto object = [](const QString& name, const QString& local) {
+        return QStringLiteral("<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"%1\">%2</OBJECT>\r\n")
+            .arg(name, local.isEmpty() ? QString() : QStringLiteral("<param name=\"Local\" value=\"%1\">").arg(local));
+    };
+    // Contents: a heading without a page, two canon topics under it, then the appendix and the long
+    // page with a second entry for its middle.
+    writeFile(src + "/book.hhc",
+        big5(QStringLiteral("<HTML><BODY><OBJECT type=\"text/site properties\"></OBJECT><UL>\r\n")
+            + object(QStringLiteral("卷上"), {}) + QStringLiteral("<UL>")
+            + object(QStringLiteral("五十七頁上"), QStringLiteral("T250057a.htm"))
+            + object(QStringLiteral("一百零二頁下"), QStringLiteral("T250102c.htm")) + QStringLiteral("</UL>")
+            + object(QStringLiteral("附錄"), QStringLiteral("sub/appendix.htm"))
+            + object(QStringLiteral("長頁"), QStringLiteral("long.htm")) + QStringLiteral("<UL>")
+            + object(QStringLiteral("長頁中"), QStringLiteral("long.htm#mid"))
+            + QStringLiteral("</UL></UL></BODY></HTML>")));
+    // Index: full-width Latin, half-width katakana, a keyword with two topics and one below it.
+    writeFile(src + "/book.hhk",
+        (QStringLiteral("<HTML><BODY><UL>") + object(QStringLiteral("ＴＡＩＳＨＯ"), QStringLiteral("T250057a.htm"))
+            + object(QStringLiteral("ｶﾉﾝ"), QStringLiteral("T250102c.htm"))
+            + QStringLiteral(
+                "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"canon &amp; pages\">"
+                "<param name=\"Name\" value=\"57a\"><param name=\"Local\" value=\"T250057a.htm\">"
+                "<param name=\"Name\" value=\"102c\"><param name=\"Local\" value=\"T250102c.htm\"></OBJECT>"
+                "<UL>")
+            + object(QStringLiteral("appendix"), QStringLiteral("sub/appendix.htm"))
+            + QStringLiteral("</UL></UL></BODY></HTML>"))
+            .toUtf8());
+
     book.picture = QImage(3, 2, QImage::Format_RGB32);
     book.picture.fill(Qt::red);
     QDir().mkpath(src + "/img");
@@ -94,6 +141,16 @@ inline Book build()
     writeFile(other + "/T250057a.htm", "<html><body><p>other book 57a</p></body></html>");
     book.otherChm = root.filePath(QStringLiteral("out/other.chm"));
     book.error = compile(other, book.otherChm);
+    if (!book.error.isEmpty())
+        return book;
+
+    // The compressed topics lie behind the directory, as in a download that stopped early.
+    QFile whole(book.chm);
+    if (!whole.open(QIODevice::ReadOnly))
+        return book;
+    const QByteArray bytes = whole.readAll();
+    book.truncatedChm = root.filePath(QStringLiteral("out/truncated.chm"));
+    writeFile(book.truncatedChm, bytes.left(bytes.size() * 6 / 10));
     return book;
 }
 

@@ -2,7 +2,7 @@
 #include "help/helpwindow.h"
 #include "support/text.h"
 
-#include "helpbook.h"
+#include "helpfixture.h"
 #include "platform/launcher.h"
 #include "support/recordinglauncher.h"
 
@@ -18,28 +18,25 @@ using vorundel::test::RecordingLauncher;
 
 namespace {
 
-class HelpWindowTest : public ::testing::Test {
+class HelpWindowTest : public HelpWindowFixture {
 protected:
     void SetUp() override
     {
-        if (!helpbook::chmcmdAvailable())
-            GTEST_SKIP() << "chmcmd is not installed (Debian package fp-utils); no CHM can be built";
-        ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        HelpWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         setLauncher(&recorder);
-        window = std::make_unique<HelpWindow>();
-        browser = window->findChild<HelpBrowser*>(QStringLiteral("helpBrowser"));
-        back = window->findChild<QAbstractButton*>(QStringLiteral("helpBack"));
-        forward = window->findChild<QAbstractButton*>(QStringLiteral("helpForward"));
-        ASSERT_TRUE(browser && back && forward);
+        back = child<QAbstractButton>("helpBack");
+        forward = child<QAbstractButton>("helpForward");
+        ASSERT_TRUE(back && forward);
     }
-    void TearDown() override { setLauncher(nullptr); }
+    void TearDown() override
+    {
+        setLauncher(nullptr);
+        HelpWindowFixture::TearDown();
+    }
 
-    QString text() const { return browser->toPlainText(); }
-
-    const helpbook::Book& book = helpbook::shared();
     RecordingLauncher recorder;
-    std::unique_ptr<HelpWindow> window;
-    HelpBrowser* browser = nullptr;
     QAbstractButton* back = nullptr;
     QAbstractButton* forward = nullptr;
 };
@@ -63,8 +60,7 @@ TEST_F(HelpWindowTest, TopicNamesMatchWithoutRegardToCase)
 TEST_F(HelpWindowTest, PicturesLoadFromTheArchiveRelativeToTheTopic)
 {
     window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
-    const QVariant picture
-        = browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/dot.png")));
+    const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/dot.png")));
     ASSERT_EQ(picture.typeId(), QMetaType::QImage);
     EXPECT_EQ(picture.value<QImage>().size(), book.picture.size());
     EXPECT_EQ(picture.value<QImage>().pixelColor(0, 0), QColor(Qt::red));
@@ -80,8 +76,7 @@ TEST_F(HelpWindowTest, PicturesLoadFromTheArchiveRelativeToTheTopic)
     EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../img/dot.png")))
                      .value<QImage>()
                      .isNull());
-    EXPECT_FALSE(
-        browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/dot.png"))).isValid());
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/dot.png"))).isValid());
 }
 
 TEST_F(HelpWindowTest, NothingLoadsFromTheDiskOrTheNetwork)
@@ -90,9 +85,8 @@ TEST_F(HelpWindowTest, NothingLoadsFromTheDiskOrTheNetwork)
     const QString onDisk = QFileInfo(book.chm).dir().filePath(QStringLiteral("../src/img/dot.png"));
     ASSERT_TRUE(QFile::exists(onDisk));
     EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(onDisk)).isValid());
-    EXPECT_FALSE(
-        browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.org/a.png")))
-            .isValid());
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.org/a.png")))
+                     .isValid());
 }
 
 TEST_F(HelpWindowTest, LinksStayInTheWindowAndHistoryGoesBackAndForth)
@@ -138,7 +132,8 @@ TEST_F(HelpWindowTest, WebLinksOpenOnTheDesktop)
 {
     window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
     emit browser->anchorClicked(QUrl(QStringLiteral("http://example.org/canon?p=57")));
-    const QList<QStringList> expected { { QStringLiteral("xdg-open"), QStringLiteral("http://example.org/canon?p=57") } };
+    const QList<QStringList> expected { { QStringLiteral("xdg-open"),
+        QStringLiteral("http://example.org/canon?p=57") } };
     EXPECT_EQ(recorder.started, expected);
     EXPECT_TRUE(text().contains(helpbook::kTopic57a)) << "the topic shown stays";
     EXPECT_FALSE(back->isEnabled());
@@ -170,15 +165,13 @@ TEST_F(HelpWindowTest, AnotherFileWithTheSameTopicNamesShowsItsOwnTopics)
 {
     const QUrl picture(QStringLiteral("img/dot.png"));
     window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
-    ASSERT_FALSE(
-        browser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull());
+    ASSERT_FALSE(browser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull());
     window->showTopic(book.otherChm, QStringLiteral("T250057a.htm"));
     EXPECT_TRUE(text().contains(QStringLiteral("other book 57a"))) << text().toStdString();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Other"));
     EXPECT_FALSE(back->isEnabled());
     // Nothing of the first book lingers in the page's resource cache.
-    EXPECT_TRUE(
-        browser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull());
+    EXPECT_TRUE(browser->document()->resource(QTextDocument::ImageResource, picture).value<QImage>().isNull());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "help/helpwindow.h"
 #include "links/documentcommand.h"
 #include "support/recordinglauncher.h"
+#include "support/tempfolder.h"
 #include "support/text.h"
 
 #include <QDir>
@@ -25,6 +26,10 @@ TEST(DocumentOpener, SendsHelpTopicsToTheSharedWindowAndFilesToTheDesktop)
     ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
     RecordingLauncher recorder;
     setLauncher(&recorder);
+    // The help window remembers what it showed; here in a folder of the test's own.
+    const vorundel::test::TempFolder config;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 
     HelpWindow* shared = HelpWindow::shared();
     EXPECT_EQ(HelpWindow::shared(), shared);
@@ -39,6 +44,8 @@ TEST(DocumentOpener, SendsHelpTopicsToTheSharedWindowAndFilesToTheDesktop)
     const QList<QStringList> expected { { QStringLiteral("xdg-open"), folder.absoluteFilePath("pdf/zemorin3.pdf") } };
     EXPECT_EQ(recorder.started, expected);
     shared->close();
+    delete shared;
+    qputenv("XDG_CONFIG_HOME", oldConfig);
     setLauncher(nullptr);
 }
 

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The text of every topic of a help file, for finding the topics that hold some words.
+#include "help/searchindex.h"
+
+#include "help/chmarchive.h"
+#include "help/sitemap.h"
+#include "help/textfold.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vorundel {
+
+namespace {
+
+bool isPage(const QString& path)
+{
+    return !path.startsWith(QLatin1String("/#")) && !path.startsWith(QLatin1String("/$"))
+        && (path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
+            || path.endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive));
+}
+
+int countOf(const QString& text, const QString& word)
+{
+    int n = 0;
+    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + word.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+QString htmlToText(const QString& html, QString* title)
+{
+    static const QRegularExpression titleTag(QStringLiteral("<title[^>]*>(.*?)</title\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression hidden(
+        QStringLiteral("<(script|style|title)\\b[^>]*>.*?</\\1\\s*>|<!--.*?-->|<[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    if (title) {
+        const QRegularExpressionMatch m = titleTag.match(html);
+        *title = m.hasMatch() ? decodeHtmlEntities(m.captured(1)).simplified() : QString();
+    }
+    QString text = html;
+    text.replace(hidden, QStringLiteral(" "));
+    return decodeHtmlEntities(text)
+        .replace(QChar(0xA0), QLatin1Char(' '))
+        .replace(spaces, QStringLiteral(" "))
+        .trimmed();
+}
+
+std::optional<SearchIndex> SearchIndex::build(
+    const ChmArchive& archive, const Progress& progress, const std::atomic<bool>& cancel)
+{
+    QStringList pages;
+    for (const QString& p : archive.paths())
+        if (isPage(p))
+            pages.append(p);
+    SearchIndex index;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (cancel.load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (progress)
+            progress(i, int(pages.size()));
+        const std::optional<QByteArray> bytes = archive.read(pages[i]);
+        if (!bytes)
+            continue; // a damaged page has no text to find; the window says so when it is opened
+        SearchTopic topic;
+        topic.path = pages[i];
+        topic.folded = foldForMatch(htmlToText(decodeHelpText(*bytes, archive.languageCharset()), &topic.title));
+        if (topic.title.isEmpty())
+            topic.title = pages[i].mid(pages[i].lastIndexOf(QLatin1Char('/')) + 1);
+        index.topics_.append(std::move(topic));
+    }
+    if (progress)
+        progress(int(pages.size()), int(pages.size()));
+    return index;
+}
+
+QList<int> SearchIndex::find(const QString& query) const
+{
+    const QStringList words = foldForMatch(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    QList<std::pair<int, int>> hits; // (count, topic)
+    for (int t = 0; t < topics_.size(); ++t) {
+        int total = 0;
+        for (const QString& w : words) {
+            const int n = countOf(topics_[t].folded, w);
+            if (n == 0) {
+                total = 0;
+                break;
+            }
+            total += n;
+        }
+        if (total > 0)
+            hits.append({ total, t });
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<int> out;
+    out.reserve(hits.size());
+    for (const auto& h : hits)
+        out.append(h.second);
+    return out;
+}
+
+} // namespace vorundel
