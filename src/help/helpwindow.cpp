@@ -178,7 +178,13 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(next_, &QAbstractButton::clicked, this, &HelpWindow::goNext);
     connect(home_, &QAbstractButton::clicked, this, &HelpWindow::goHome);
     connect(print_, &QAbstractButton::clicked, this, &HelpWindow::print);
-    connect(showContents_, &QAbstractButton::toggled, tabs_, &QWidget::setVisible);
+    connect(showContents_, &QAbstractButton::toggled, this, [this](bool shown) {
+        if (!shown && !tabs_->isHidden())
+            shownSplitter_ = splitter_->saveState();
+        tabs_->setVisible(shown);
+        if (shown && !shownSplitter_.isEmpty())
+            splitter_->restoreState(shownSplitter_);
+    });
     connect(browser_, &HelpBrowser::topicShown, this, &HelpWindow::topicShown);
     connect(browser_, &HelpBrowser::otherArchiveRequested, this, [this](const QString& file, const QString& topic) {
         const QString folder = archive_ ? QFileInfo(archive_->filePath()).absolutePath() : QString();
@@ -252,6 +258,7 @@ HelpWindow::HelpWindow(QWidget* parent)
         restoreGeometry(state.geometry);
     if (!state.splitter.isEmpty())
         splitter_->restoreState(state.splitter);
+    shownSplitter_ = splitter_->saveState();
     browser_->setZoom(state.zoom);
     showContents_->setChecked(state.contentsShown);
     tabs_->setVisible(state.contentsShown);
@@ -509,7 +516,7 @@ void HelpWindow::saveState() const
 {
     HelpState state;
     state.geometry = saveGeometry();
-    state.splitter = splitter_->saveState();
+    state.splitter = tabs_->isHidden() ? shownSplitter_ : splitter_->saveState();
     state.zoom = browser_->zoom();
     state.contentsShown = showContents_->isChecked();
     state.save();

@@ -80,6 +80,7 @@ private:
     QString pendingSearch_;
     int currentEntry_ = -1; // in contents_
     QList<QTreeWidgetItem*> items_; // one per contents entry
+    QByteArray shownSplitter_; // the panes' sizes when last shown: hidden, the splitter keeps none
 
     HelpBrowser* browser_;
     FindBar* findBar_;

@@ -6,6 +6,8 @@
 #include "helpbook.h"
 #include "support/text.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -17,6 +19,13 @@
 inline std::ostream& operator<<(std::ostream& os, const QString& s)
 {
     return os << s.toStdString();
+}
+
+// Types text as a keyboard would, any script (QTest::keyClicks takes Latin-1 only).
+inline void typeInto(QWidget* widget, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
 }
 
 class HelpWindowFixture : public ::testing::Test {
@@ -53,7 +62,7 @@ protected:
     }
     QString text() const { return browser->toPlainText(); }
     int scroll() const { return browser->verticalScrollBar()->value(); }
-    QString topic() const { return browser->currentTopic().toString(QUrl::FullyDecoded); }
+    QString topic() const { return browser->currentTopic().toString(); }
 
     const helpbook::Book& book = helpbook::shared();
     std::unique_ptr<vorundel::HelpWindow> window;

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a help file without a window: sitemaps, links, the contents walk, the index filter, search.
+#include "help/chmarchive.h"
+#include "help/helpcontents.h"
+#include "help/keywordindex.h"
+#include "help/searchindex.h"
+#include "help/sitemap.h"
+#include "help/textfold.h"
+#include "help/topiclink.h"
+#include "helpbook.h"
+#include "support/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorundel;
+
+namespace {
+
+QString object(const char* params)
+{
+    return QStringLiteral("<OBJECT type=\"text/sitemap\">%1</OBJECT>").arg(QString::fromUtf8(params));
+}
+
+TEST(Sitemap, NestingFollowsTheListsEvenWhenTagsAreLeftOpen)
+{
+    // Site properties are no entry; <LI> and </UL> left open or doubled as editors leave them.
+    const QString html
+        = QStringLiteral(
+              "<HTML><BODY><object type=\"text/site properties\"><param name=\"Name\" value=\"x\"></object><UL><LI>")
+        + object("<param name=\"Name\" value=\"A\"><param name=\"Local\" value=\"a.htm\">") + QStringLiteral("<UL><LI>")
+        + object("<PARAM NAME=name VALUE=A1><PARAM NAME=local VALUE=a1.htm>") + QStringLiteral("<UL><UL><LI>")
+        + object("<param name='Name' value='deep &amp; skipped &#x4E2D;&#25991;'>")
+        + QStringLiteral("</UL></UL></UL></UL></UL><LI>") + object("<param name=\"Name\" value=\"B\">")
+        + QStringLiteral("</BODY></HTML>");
+    const QList<SitemapEntry> entries = parseSitemap(html);
+    ASSERT_EQ(entries.size(), 4);
+    const struct {
+        const char* name;
+        int depth;
+        const char* local;
+    } expected[] = { { "A", 0, "a.htm" }, { "A1", 1, "a1.htm" }, { "deep & skipped 中文", 2, "" }, { "B", 0, "" } };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].name, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(entries[i].depth, expected[i].depth) << "a depth never skips a level";
+        EXPECT_EQ(entries[i].targets.isEmpty() ? QString() : entries[i].targets[0].local,
+            QString::fromUtf8(expected[i].local));
+    }
+}
+
+TEST(Sitemap, AnIndexKeywordCarriesEachTitleWithItsPage)
+{
+    const QList<SitemapEntry> entries = parseSitemap(QStringLiteral("<UL><LI>")
+        + object("<param name=\"Name\" value=\"key\"><param name=\"Name\" value=\"One\"><param name=\"Local\" "
+                 "value=\"1.htm\">"
+                 "<param name=\"Name\" value=\"Two\"><param name=\"Local\" value=\"2.htm\">")
+        + QStringLiteral("<LI>") + object("<param name=\"Name\" value=\"alone\"><param name=\"Local\" value=\"3.htm\">")
+        + QStringLiteral("<LI>")
+        + object("<param name=\"Name\" value=\"see\"><param name=\"See Also\" value=\"key\">"));
+    ASSERT_EQ(entries.size(), 3);
+    ASSERT_EQ(entries[0].targets.size(), 2);
+    EXPECT_EQ(entries[0].targets[1].title, QStringLiteral("Two"));
+    EXPECT_EQ(entries[0].targets[1].local, QStringLiteral("2.htm"));
+    EXPECT_EQ(entries[1].targets[0].title, QStringLiteral("alone")) << "a page without its own title takes the keyword";
+    EXPECT_EQ(entries[2].seeAlso, QStringLiteral("key"));
+}
+
+TEST(TopicLinks, WhatEachFormOfLinkPointsAt)
+{
+    const struct {
+        const char* link;
+        const char* base;
+        bool isTopic;
+        const char* chm;
+        const char* path;
+        const char* fragment;
+    } cases[] = {
+        { "x.htm#a", "/", true, "", "/x.htm", "a" },
+        { "../img/p.htm", "/sub/", true, "", "/img/p.htm", "" },
+        { "page%201.html", "/", true, "", "/page 1.html", "" },
+        { "#end", "/", true, "", "", "end" },
+        { "ms-its:other.chm::/x.htm#a", "/sub/", true, "other.chm", "/x.htm", "a" },
+        { "mk:@MSITStore:C:\\help\\Other.CHM::/sub/y.htm", "/", true, "Other.CHM", "/sub/y.htm", "" },
+        { "its:t.chm::x.htm", "/", true, "t.chm", "/x.htm", "" },
+        { "http://example.org/a.htm", "/", false, "", "", "" },
+        { "javascript:void(0)", "/", false, "", "", "" },
+        { "", "/", false, "", "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::optional<TopicLink> link = parseTopicLink(QString::fromUtf8(c.link), QString::fromUtf8(c.base));
+        ASSERT_EQ(link.has_value(), c.isTopic);
+        if (!link)
+            continue;
+        EXPECT_EQ(link->chmFile, QString::fromUtf8(c.chm));
+        EXPECT_EQ(link->path, QString::fromUtf8(c.path));
+        EXPECT_EQ(link->fragment, QString::fromUtf8(c.fragment));
+    }
+}
+
+TEST(HelpContents, NextAndPreviousWalkThePagesInReadingOrder)
+{
+    // A heading without a page is passed over; a second entry on one page still counts as a step.
+    const QString html = QStringLiteral("<UL><LI>") + object("<param name=Name value=Part>")
+        + QStringLiteral("<UL><LI>") + object("<param name=Name value=One><param name=Local value=1.htm>")
+        + QStringLiteral("<LI>") + object("<param name=Name value=Two><param name=Local value=2.htm>")
+        + QStringLiteral("<LI>") + object("<param name=Name value=Two.b><param name=Local value=2.htm#b>")
+        + QStringLiteral("</UL><LI>")
+        + object("<param name=Name value=Web><param name=Local value=http://example.org/>") + QStringLiteral("<LI>")
+        + object("<param name=Name value=Three><param name=Local value=sub/3.htm>");
+    const HelpContents c = HelpContents::fromSitemap(html, QStringLiteral("/"), nullptr);
+    ASSERT_EQ(c.entries().size(), 6);
+    EXPECT_EQ(c.entries()[1].parent, 0);
+    EXPECT_EQ(c.entries()[5].parent, -1);
+    EXPECT_EQ(c.next(-1), 1) << "before any entry, Next goes to the first page";
+    EXPECT_EQ(c.next(1), 2);
+    EXPECT_EQ(c.next(2), 3);
+    EXPECT_EQ(c.next(3), 5) << "a web address is no page of the book";
+    EXPECT_EQ(c.next(5), -1);
+    EXPECT_EQ(c.previous(5), 3);
+    EXPECT_EQ(c.previous(1), -1);
+    EXPECT_EQ(c.find(QStringLiteral("/2.HTM")), 2);
+    EXPECT_EQ(c.find(QStringLiteral("/2.htm"), QStringLiteral("b")), 3);
+    EXPECT_EQ(c.find(QStringLiteral("/2.htm"), QStringLiteral("nowhere")), 2);
+    EXPECT_EQ(c.find(QStringLiteral("/9.htm")), -1);
+}
+
+TEST(KeywordIndex, TheFilterMatchesFoldedAndWidthFreeKeywords)
+{
+    QString html = QStringLiteral("<UL>");
+    for (const char* k : { "ＴＡＩＳＨＯ canon", "ｶﾉﾝ", "Ärger", "plain" })
+        html += QStringLiteral("<LI>")
+            + object(QStringLiteral("<param name=Name value=\"%1\"><param name=Local value=a.htm>")
+                         .arg(QString::fromUtf8(k))
+                         .toUtf8()
+                         .constData());
+    html += QStringLiteral("<UL><LI>") + object("<param name=Name value=sub><param name=Local value=b.htm>")
+        + QStringLiteral("</UL>");
+    const KeywordIndex index = KeywordIndex::fromSitemap(html, QStringLiteral("/"), nullptr);
+    ASSERT_EQ(index.entries().size(), 5);
+    const struct {
+        const char* filter;
+        QList<int> found;
+    } cases[] = {
+        { "taisho", { 0 } },
+        { "ＣＡＮＯＮ", { 0 } },
+        { "カノン", { 1 } },
+        { "äRGER", { 2 } },
+        { "plain", { 3, 4 } }, // a sub-keyword shows with its parent
+        { "  ", { 0, 1, 2, 3, 4 } },
+        { "nothing", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(index.matching(QString::fromUtf8(c.filter)), c.found) << c.filter;
+}
+
+TEST(SearchIndex, FindsTopicsHoldingEveryWord)
+{
+    if (!helpbook::chmcmdAvailable())
+        GTEST_SKIP() << "chmcmd is not installed (Debian package fp-utils); no CHM can be built";
+    ASSERT_TRUE(helpbook::shared().error.isEmpty()) << helpbook::shared().error.toStdString();
+    const ChmArchive chm(helpbook::shared().chm);
+    std::atomic<bool> cancel { false };
+    QList<int> steps;
+    const std::optional<SearchIndex> index = SearchIndex::build(
+        chm, [&](int done, int total) { steps << done << total; }, cancel);
+    ASSERT_TRUE(index.has_value());
+    ASSERT_EQ(index->topics().size(), 4);
+    EXPECT_EQ(steps.mid(steps.size() - 2), (QList<int> { 4, 4 }));
+    const auto titlesOf = [&](const QString& query) {
+        QStringList t;
+        for (const int i : index->find(query))
+            t << index->topics()[i].path;
+        return t;
+    };
+    // The Big5 page is found like the UTF-8 ones.
+    EXPECT_EQ(titlesOf(helpbook::kTopic102c.left(3)), QStringList { QStringLiteral("/T250102c.htm") });
+    EXPECT_EQ(titlesOf(QStringLiteral("LINE 15")), QStringList { QStringLiteral("/long.htm") }) << "case-folded";
+    EXPECT_EQ(titlesOf(helpbook::kFindWord + QStringLiteral(" middle")), QStringList { QStringLiteral("/long.htm") });
+    EXPECT_TRUE(titlesOf(helpbook::kFindWord + QStringLiteral(" nowhere")).isEmpty()) << "every word must be there";
+    EXPECT_TRUE(titlesOf(QStringLiteral("script")).isEmpty());
+    EXPECT_TRUE(titlesOf(QStringLiteral("   ")).isEmpty());
+    QStringList linking = titlesOf(QStringLiteral("102c")); // link texts count, the <title> does not
+    linking.sort();
+    EXPECT_EQ(linking, (QStringList { QStringLiteral("/T250057a.htm"), QStringLiteral("/sub/appendix.htm") }));
+
+    cancel = true;
+    EXPECT_FALSE(SearchIndex::build(chm, {}, cancel).has_value());
+}
+
+TEST(SearchIndex, PageTextLeavesOutTagsScriptsAndStyles)
+{
+    QString title;
+    EXPECT_EQ(htmlToText(QStringLiteral("<html><head><title>T &amp; U</title><style>p{color:red}</style>"
+                                        "<script>var x = '<p>';</script></head><body><!-- note -->"
+                                        "<p>a&nbsp;b</p>\n\n<P>c&lt;d</P></body></html>"),
+                  &title),
+        QStringLiteral("a b c<d"));
+    EXPECT_EQ(title, QStringLiteral("T & U"));
+}
+
+TEST(TextFold, WidthAndCaseDoNotMatter)
+{
+    EXPECT_EQ(foldForMatch(QStringLiteral("ＡＢＣ１２３")), QStringLiteral("abc123"));
+    EXPECT_EQ(foldForMatch(QStringLiteral("ｶﾀｶﾅ")), QStringLiteral("カタカナ"));
+    EXPECT_EQ(foldForMatch(QStringLiteral("ПРИВЕТ")), QStringLiteral("привет"));
+    EXPECT_EQ(foldForMatch(QStringLiteral("大正")), QStringLiteral("大正"));
+}
+
+} // namespace
