@@ -34,15 +34,6 @@ int collectPath(chmFile*, chmUnitInfo* unit, void* context)
     return CHM_ENUMERATOR_CONTINUE;
 }
 
-QString normalisedPath(const QString& objectPath)
-{
-    QString p = objectPath;
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.startsWith(QLatin1Char('/')))
-        p.prepend(QLatin1Char('/'));
-    return QDir::cleanPath(p);
-}
-
 quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width)
 {
     quint32 v = 0;
@@ -75,6 +66,14 @@ QString firstWithSuffix(const QStringList& paths, const QString& suffix)
 }
 
 } // namespace
+
+QString normalisedArchivePath(const QString& objectPath)
+{
+    QString p = nativePath(objectPath);
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    return QDir::cleanPath(p);
+}
 
 QByteArray charsetForLanguage(quint32 lcid)
 {
@@ -164,7 +163,7 @@ SystemFacts parseSystemObject(const QByteArray& s)
     }
     facts.charset = charsetForLanguage(facts.lcid);
     const auto path = [&](const QByteArray& bytes) {
-        return bytes.isEmpty() ? QString() : normalisedPath(decodeSystemText(bytes, facts.charset));
+        return bytes.isEmpty() ? QString() : normalisedArchivePath(decodeSystemText(bytes, facts.charset));
     };
     facts.contentsFile = path(contents);
     facts.indexFile = path(index);
@@ -194,7 +193,7 @@ ChmArchive::~ChmArchive()
 
 QString ChmArchive::resolve(const QString& objectPath) const
 {
-    const auto it = pathsByLowerCase_.constFind(normalisedPath(objectPath).toLower());
+    const auto it = pathsByLowerCase_.constFind(normalisedArchivePath(objectPath).toLower());
     return it == pathsByLowerCase_.constEnd() ? QString() : QString::fromUtf8(*it);
 }
 
@@ -202,7 +201,7 @@ std::optional<QByteArray> ChmArchive::read(const QString& objectPath) const
 {
     if (!file_)
         return std::nullopt;
-    const auto it = pathsByLowerCase_.constFind(normalisedPath(objectPath).toLower());
+    const auto it = pathsByLowerCase_.constFind(normalisedArchivePath(objectPath).toLower());
     if (it == pathsByLowerCase_.constEnd())
         return std::nullopt;
     chmUnitInfo unit {};

@@ -23,6 +23,9 @@ struct SystemFacts {
 };
 SystemFacts parseSystemObject(const QByteArray& system);
 
+// "sub\\a.htm", "/x/../a.htm" -> "/sub/a.htm", "/a.htm": how an archive spells its object paths.
+QString normalisedArchivePath(const QString& objectPath);
+
 // The code page Windows help files use for the language lcid, or empty when we do not know it.
 QByteArray charsetForLanguage(quint32 lcid);
 

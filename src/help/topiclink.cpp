@@ -2,6 +2,8 @@
 // Where a help link points: a topic of this archive or of another CHM file, and a place in it.
 #include "help/topiclink.h"
 
+#include "help/chmarchive.h"
+
 #include "platform/nativepath.h"
 
 #include <QDir>
@@ -9,18 +11,6 @@
 #include <QUrl>
 
 namespace vorundel {
-
-namespace {
-
-QString cleanArchivePath(QString p)
-{
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.startsWith(QLatin1Char('/')))
-        p.prepend(QLatin1Char('/'));
-    return QDir::cleanPath(p);
-}
-
-} // namespace
 
 std::optional<TopicLink> parseTopicLink(const QString& link, const QString& baseFolder)
 {
@@ -55,7 +45,8 @@ std::optional<TopicLink> parseTopicLink(const QString& link, const QString& base
     if (rest.isEmpty() && out.chmFile.isEmpty() && out.fragment.isEmpty())
         return std::nullopt;
     const bool absolute = fromRoot || rest.startsWith(QLatin1Char('/')) || rest.startsWith(QLatin1Char('\\'));
-    out.path = rest.isEmpty() ? QString() : cleanArchivePath(absolute ? rest : baseFolder + QLatin1Char('/') + rest);
+    out.path
+        = rest.isEmpty() ? QString() : normalisedArchivePath(absolute ? rest : baseFolder + QLatin1Char('/') + rest);
     return out;
 }
 
