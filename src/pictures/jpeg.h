@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <stop_token>
+
 namespace vorundel {
 
 // Greyscale gives Format_Grayscale8, everything else Format_RGB32. Throws Error("JPEG error #n")
 // with libjpeg's message code; libjpeg's warnings (a truncated file) do not fail. path only names
-// the file in messages.
-QImage decodeJpeg(const QByteArray& data, const QString& path);
+// the file in messages. A stop request is seen between batches of scanlines and gives a null image.
+QImage decodeJpeg(const QByteArray& data, const QString& path, std::stop_token stop = {});
 
 } // namespace vorundel

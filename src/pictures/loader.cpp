@@ -14,7 +14,7 @@ namespace vorundel {
 
 namespace {
 
-using Decoder = QImage (*)(const QByteArray& data, const QString& path);
+using Decoder = QImage (*)(const QByteArray& data, const QString& path, std::stop_token stop);
 
 struct PictureFormat {
     QStringView extension; // lower case, without the dot
@@ -25,15 +25,20 @@ struct PictureFormat {
 const PictureFormat kPictureFormats[] = {
     { u"jpg", decodeJpeg },
     { u"jpeg", decodeJpeg },
-    { u"bmp", [](const QByteArray& data, const QString& path) { return decodeWithQtReader(data, "bmp", path); } },
-    { u"ico", [](const QByteArray& data, const QString& path) { return decodeWithQtReader(data, "ico", path); } },
-    { u"wmf", decodeWmf },
-    { u"emf", decodeEmf },
+    { u"bmp", [](const QByteArray& data, const QString& path, std::stop_token stop) {
+         return decodeWithQtReader(data, "bmp", path, stop);
+     } },
+    { u"ico", [](const QByteArray& data, const QString& path, std::stop_token stop) {
+         return decodeWithQtReader(data, "ico", path, stop);
+     } },
+    // Metafiles draw in one call: they are stopped only before and after it.
+    { u"wmf", [](const QByteArray& data, const QString& path, std::stop_token) { return decodeWmf(data, path); } },
+    { u"emf", [](const QByteArray& data, const QString& path, std::stop_token) { return decodeEmf(data, path); } },
 };
 
 } // namespace
 
-QImage loadPicture(const QString& path)
+QImage loadPicture(const QString& path, std::stop_token stop)
 {
     // The extension as the name spells it: after the last dot of the file name, empty without one.
     const QString name = QFileInfo(path).fileName();
@@ -41,9 +46,19 @@ QImage loadPicture(const QString& path)
     const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
     const QString kind = extension.toLower();
 
-    for (const PictureFormat& format : kPictureFormats)
-        if (kind == format.extension)
-            return format.decode(readPictureFile(path), path);
+    for (const PictureFormat& format : kPictureFormats) {
+        if (kind != format.extension)
+            continue;
+        const QByteArray data = readPictureFile(path);
+        if (stop.stop_requested())
+            return {};
+        QImage image = format.decode(data, path, stop);
+        // A picture finished after the stop is no longer wanted either; returning it would let a
+        // caller mistake a half-decoded one for the page.
+        if (stop.stop_requested())
+            return {};
+        return image;
+    }
     throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 

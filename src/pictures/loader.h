@@ -3,10 +3,14 @@
 #include <QImage>
 #include <QString>
 
+#include <stop_token>
+
 namespace vorundel {
 
 // jpg/jpeg, bmp, ico, wmf and emf, in any letter case. Throws Error with the user-facing message
 // on an unknown extension, an unreadable file or an invalid picture; has no other effect.
-QImage loadPicture(const QString& path);
+// Once stop is requested the decode is abandoned (between scanlines for JPEG and BMP) and a null
+// image comes back: the caller no longer wants this picture, so nothing is reported.
+QImage loadPicture(const QString& path, std::stop_token stop = {});
 
 } // namespace vorundel

@@ -37,10 +37,9 @@ QByteArray readPictureFile(const QString& path)
 
 QImage allocatePicture(const QString& path, QSize size, QImage::Format format)
 {
-    constexpr qint64 kBudget = qint64(1) << 30;
     const qint64 bytes = qint64(size.width()) * size.height() * (QImage::toPixelFormat(format).bitsPerPixel() / 8);
     QImage image;
-    if (size.width() > 0 && size.height() > 0 && bytes <= kBudget)
+    if (size.width() > 0 && size.height() > 0 && bytes <= kPictureMemoryBudget)
         image = QImage(size, format);
     if (image.isNull())
         throw pictureError(path, QStringLiteral("%1 × %2 pixels do not fit in memory").arg(size.width()).arg(size.height()));

@@ -17,8 +17,11 @@ constexpr int kMaxPictureSide = 32767;
 // The resolution at which metafiles (WMF, EMF) are drawn: a screen's, as Windows shows them.
 constexpr double kMetafilePixelsPerInch = 96.0;
 
-// An empty picture of the size a file claims, within one budget for every decoder (1 GiB: a
-// 600 dpi A4 colour scan needs 140 MB), so a few bytes that claim a huge page cannot exhaust memory.
+// Pictures held at once stay within this (1 GiB: a 600 dpi A3 colour scan needs 278 MB).
+inline constexpr qint64 kPictureMemoryBudget = qint64(1) << 30;
+
+// An empty picture of the size a file claims, within the budget for every decoder, so a few bytes
+// that claim a huge page cannot exhaust memory.
 QImage allocatePicture(const QString& path, QSize size, QImage::Format format);
 
 // "Cannot load picture "<path>": <reason>".

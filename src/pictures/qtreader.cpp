@@ -6,20 +6,45 @@
 #include <QImageReader>
 
 namespace vorundel {
+namespace {
 
-QImage decodeWithQtReader(const QByteArray& data, const QByteArray& format, const QString& path)
+// Qt's BMP reader reads a row at a time from its device; failing those reads is the only way to
+// stop it part-way.
+class StoppableBuffer : public QBuffer {
+public:
+    explicit StoppableBuffer(std::stop_token stop)
+        : stop_(std::move(stop))
+    {
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        return stop_.stop_requested() ? -1 : QBuffer::readData(data, maxSize);
+    }
+
+private:
+    std::stop_token stop_;
+};
+
+} // namespace
+
+QImage decodeWithQtReader(const QByteArray& data, const QByteArray& format, const QString& path, std::stop_token stop)
 {
     if (!QImageReader::supportedImageFormats().contains(format))
         throw pictureError(path, QStringLiteral("no decoder for %1 pictures is installed").arg(QString::fromLatin1(format)));
-    QBuffer buffer;
+    StoppableBuffer buffer(stop);
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     QImage image;
-    if (!reader.read(&image))
+    if (!reader.read(&image)) {
+        if (stop.stop_requested())
+            return {};
         throw pictureError(path, reader.errorString());
+    }
     return image;
 }
 

@@ -13,7 +13,7 @@
 #include "ui/frame1.h"
 #include "ui/matchmodel.h"
 #include "ui/outlinemodel.h"
-#include "pictures/loader.h"
+#include "ui/pagedecoder.h"
 #include "ui/splitterbar.h"
 
 #include <QDir>
@@ -91,6 +91,7 @@ TForm1::TForm1(const QString& programFolder, QWidget* parent)
     , programFolder_(QDir(programFolder).absolutePath())
     , outlineModel_(new OutlineModel(nodes, this))
     , matchModel_(new MatchModel(nodes, this))
+    , pages_(new PageDecoder(this))
 {
     Form1 = this;
     installFontSubstitutions();
@@ -220,6 +221,10 @@ void TForm1::buildControls()
     connect(lbMatch, &QListView::clicked, this, [this] { runHandler([&] { lbMatchClick(); }); });
     // Only a mouse click shows a note; keyboard moves in the tree do not.
     connect(tv, &QTreeView::clicked, this, [this] { runHandler([&] { tvClick(); }); });
+    connect(pages_, &PageDecoder::pictureReady, this,
+        [this](const QString& path, const QImage& picture) { runHandler([&] { pageArrived(path, picture); }); });
+    connect(pages_, &PageDecoder::pictureFailed, this,
+        [this](const QString& path, const QString& message) { runHandler([&] { pageFailed(path, message); }); });
 }
 
 QString TForm1::indexPath() const
@@ -298,7 +303,10 @@ void TForm1::ShowNote()
     if (node < 0)
         return;
     const std::int32_t d = nodes.data(node);
+    // This selection supersedes whatever page an earlier one was waiting for.
+    pending_.reset();
     if (d == -1) {
+        pages_->cancel();
         Frame11->currentImage.clear();
         Frame11->blank();
         return;
@@ -307,17 +315,86 @@ void TForm1::ShowNote()
     BuildLinkMenu(nodes.text(d));
     const QString name = QStringView(place.image).toString();
     if (name != Frame11->currentImage) {
-        const QString path = nativePath(imgFolder + name.left(1) + QLatin1Char('\\') + name);
+        const QString path = imagePath(name);
         if (regularFileExists(path)) {
-            Frame11->showPicture(loadPicture(path));
+            std::optional<QImage> cached = pages_->request(path);
+            if (!cached) {
+                // Decoded on the worker; the rule is applied when the picture is in place.
+                pending_ = PendingPage { name, path, node, d, place };
+                return;
+            }
+            Frame11->showPicture(std::move(*cached));
             Frame11->currentImage = name;
+            placePage(d, place);
+            readAheadAround(node, path);
+            return;
         }
     }
+    pages_->cancel();
+    placePage(d, place);
+}
+
+QString TForm1::imagePath(const QString& name) const
+{
+    return nativePath(imgFolder + name.left(1) + QLatin1Char('\\') + name);
+}
+
+void TForm1::placePage(std::int32_t d, const Tplaceholder& place)
+{
     const std::u16string_view title = nodes.text(d);
     if (!title.empty() && title.front() == u'[')
         Frame11->scrollTo(Frame11->Image1->width(), 0);
     else if (place.x != 0 && place.y != 0)
         Frame11->scrollTo(place.x - Frame11->width() / 2, place.y - Frame11->height() / 4);
+}
+
+void TForm1::pageArrived(const QString& path, const QImage& picture)
+{
+    if (!pending_ || pending_->path != path)
+        return;
+    const PendingPage page = std::move(*pending_);
+    pending_.reset();
+    Frame11->showPicture(picture);
+    Frame11->currentImage = page.name;
+    placePage(page.d, page.place);
+    readAheadAround(page.node, path);
+}
+
+void TForm1::pageFailed(const QString& path, const QString& message)
+{
+    if (!pending_ || pending_->path != path)
+        return;
+    pending_.reset();
+    throw Error(message);
+}
+
+void TForm1::readAheadAround(int node, const QString& shown)
+{
+    // The nearest note on another page in each direction; a long run of notes on one page is
+    // walked only so far, as a step that far is no step.
+    constexpr int kSearch = 4096;
+    const QString shownName = Frame11->currentImage;
+    auto pageAt = [&](int i) -> QString {
+        const std::int32_t d = nodes.data(i);
+        if (d == -1)
+            return {};
+        const QString name = toQString(ParseRecord(records[d]).image);
+        if (name.isEmpty() || name == shownName)
+            return {};
+        const QString path = imagePath(name);
+        return regularFileExists(path) ? path : QString();
+    };
+    QStringList neighbours;
+    for (const int step : { 1, -1 }) {
+        for (int i = node + step, n = 0; i >= 0 && i < nodes.count() && n < kSearch; i += step, ++n) {
+            const QString path = pageAt(i);
+            if (!path.isEmpty()) {
+                neighbours << path;
+                break;
+            }
+        }
+    }
+    pages_->readAhead(shown, neighbours);
 }
 
 void TForm1::BuildLinkMenu(std::u16string_view text)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,7 @@ class TFrame1;
 namespace vorundel {
 class MatchModel;
 class OutlineModel;
+class PageDecoder;
 class SplitterBar;
 } // namespace vorundel
 
@@ -88,6 +90,7 @@ public:
     const QString& programFolder() const { return programFolder_; }
     vorundel::OutlineModel* outlineModel() const { return outlineModel_; }
     vorundel::MatchModel* matchModel() const { return matchModel_; }
+    vorundel::PageDecoder* pageDecoder() const { return pages_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,11 +99,28 @@ private:
     void buildControls();
     void carryOut(const vorundel::DocumentCommand& command);
     QString indexPath() const;
+    QString imagePath(const QString& name) const;
+    // The scroll rule for node d, against the picture now in Image1.
+    void placePage(std::int32_t d, const vorundel::Tplaceholder& place);
+    void pageArrived(const QString& path, const QImage& picture);
+    void pageFailed(const QString& path, const QString& message);
+    void readAheadAround(int node, const QString& shown);
 
     QString programFolder_;
     vorundel::OutlineModel* outlineModel_;
     vorundel::MatchModel* matchModel_;
     bool destroyed_ = false;
+
+    // The page of the latest selection, while it is being decoded; shown and placed when it comes.
+    struct PendingPage {
+        QString name;
+        QString path;
+        int node;
+        std::int32_t d;
+        vorundel::Tplaceholder place;
+    };
+    std::optional<PendingPage> pending_;
+    vorundel::PageDecoder* pages_;
 };
 
 // The main window, reachable from the page frame (which calls MarkPosition).

@@ -39,6 +39,7 @@ protected:
         const QModelIndex index = form->matchModel()->index(row);
         form->lbMatch->scrollTo(index);
         QTest::mouseClick(form->lbMatch->viewport(), Qt::LeftButton, {}, form->lbMatch->visualRect(index).center());
+        EXPECT_TRUE(waitForPicture(*form));
     }
 };
 

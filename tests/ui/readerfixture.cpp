@@ -3,12 +3,23 @@
 #include "ui/errorreporter.h"
 #include "ui/frame1.h"
 #include "ui/outlinemodel.h"
+#include "ui/pagedecoder.h"
 
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
 namespace testing_support {
+
+bool waitForPicture(TForm1& form, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return form.pageDecoder()->pending().isEmpty(); }, timeoutMs);
+}
+
+bool waitForReadAhead(TForm1& form, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return form.pageDecoder()->isIdle(); }, timeoutMs);
+}
 
 void ReaderTest::SetUp()
 {
@@ -34,18 +45,22 @@ void ReaderTest::close()
     form.reset();
 }
 
-void ReaderTest::clickNode(int node)
+void ReaderTest::clickNode(int node, Wait wait)
 {
     const QModelIndex index = form->outlineModel()->indexOfNode(node);
     ASSERT_TRUE(index.isValid()) << "no node " << node;
     form->tv->scrollTo(index);
     const QRect r = form->tv->visualRect(index);
     QTest::mouseClick(form->tv->viewport(), Qt::LeftButton, {}, r.center());
+    if (wait == Wait::forPicture) {
+        EXPECT_TRUE(waitForPicture(*form)) << "the page of node " << node << " did not come";
+    }
 }
 
 void ReaderTest::clickPage(int x, int y)
 {
     QTest::mouseClick(form->Frame11->Image1, Qt::LeftButton, {}, QPoint(x, y));
+    EXPECT_TRUE(waitForPicture(*form)) << "the next note's page did not come";
 }
 
 int ReaderTest::hScroll() const

@@ -11,6 +11,12 @@
 
 namespace testing_support {
 
+// Waits until the page the latest selection asked for is shown (or its error reported): pages are
+// decoded on a worker thread, so a click returns before its picture is there. False on timeout.
+bool waitForPicture(TForm1& form, int timeoutMs = 10000);
+// Waits until the read-ahead is done as well.
+bool waitForReadAhead(TForm1& form, int timeoutMs = 10000);
+
 class ReaderTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -20,9 +26,11 @@ protected:
     TForm1& open();
     // Runs the window's destroy steps, as closing the program does.
     void close();
-    // A mouse click on node i of the tree (its parents are expanded first).
-    void clickNode(int node);
-    // A mouse click on the page at (x, y) of the picture.
+    enum class Wait { forPicture, no };
+    // A mouse click on node i of the tree (its parents are expanded first); by default returns
+    // once the note's page is shown.
+    void clickNode(int node, Wait wait = Wait::forPicture);
+    // A mouse click on the page at (x, y) of the picture; returns once the next note's page is shown.
     void clickPage(int x, int y);
     int hScroll() const;
     int vScroll() const;

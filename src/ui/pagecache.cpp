@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The decoded pages kept for the next step.
+#include "ui/pagecache.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace vorundel {
+
+std::optional<FileStamp> FileStamp::of(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp { st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim };
+}
+
+bool FileStamp::operator==(const FileStamp& o) const
+{
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return device == o.device && inode == o.inode && size == o.size && same(modified, o.modified)
+        && same(changed, o.changed);
+}
+
+PageCache::PageCache(qint64 budgetBytes, int maxPages)
+    : budget_(budgetBytes)
+    , maxPages_(maxPages)
+{
+}
+
+void PageCache::setWanted(const QStringList& nearestFirst)
+{
+    wanted_ = nearestFirst;
+    std::erase_if(entries_, [this](const Entry& e) { return !wanted_.contains(e.path); });
+    dropFarthestUntilFits();
+}
+
+std::optional<QImage> PageCache::find(const QString& path) const
+{
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
+    if (it == entries_.end())
+        return std::nullopt;
+    const std::optional<FileStamp> now = FileStamp::of(path);
+    if (!now || !(*now == it->stamp))
+        return std::nullopt;
+    return it->picture;
+}
+
+bool PageCache::insert(const QString& path, const FileStamp& stamp, QImage picture)
+{
+    if (!isWanted(path) || picture.isNull())
+        return false;
+    std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
+    entries_.push_back({ path, stamp, std::move(picture) });
+    dropFarthestUntilFits();
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
+}
+
+qint64 PageCache::bytes() const
+{
+    qint64 total = 0;
+    for (const Entry& e : entries_)
+        total += e.picture.sizeInBytes();
+    return total;
+}
+
+int PageCache::rankOf(const QString& path) const
+{
+    return int(wanted_.indexOf(path));
+}
+
+void PageCache::dropFarthestUntilFits()
+{
+    while (!entries_.empty() && (count() > maxPages_ || bytes() > budget_)) {
+        const auto farthest = std::max_element(entries_.begin(), entries_.end(),
+            [this](const Entry& a, const Entry& b) { return rankOf(a.path) < rankOf(b.path); });
+        entries_.erase(farthest);
+    }
+}
+
+} // namespace vorundel

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The decoded pages kept for the next step: the page shown and its neighbours, within the picture memory budget.
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <optional>
+#include <vector>
+
+namespace vorundel {
+
+// What a file was when its page was decoded; a file changed since then is decoded again.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+
+    static std::optional<FileStamp> of(const QString& path);
+    bool operator==(const FileStamp& other) const;
+};
+
+class PageCache {
+public:
+    explicit PageCache(qint64 budgetBytes, int maxPages = 3);
+
+    // The pages worth keeping, nearest to the selection first; every other page is dropped.
+    void setWanted(const QStringList& nearestFirst);
+    const QStringList& wanted() const { return wanted_; }
+    bool isWanted(const QString& path) const { return wanted_.contains(path); }
+
+    // The page decoded from path, when the file is still what it was then.
+    std::optional<QImage> find(const QString& path) const;
+    bool contains(const QString& path) const { return find(path).has_value(); }
+
+    // Keeps a wanted page, dropping the farthest ones until the pages fit the budget and the
+    // count; false when it is itself the farthest that does not fit.
+    bool insert(const QString& path, const FileStamp& stamp, QImage picture);
+
+    int count() const { return int(entries_.size()); }
+    qint64 bytes() const;
+
+private:
+    struct Entry {
+        QString path;
+        FileStamp stamp;
+        QImage picture;
+    };
+    int rankOf(const QString& path) const;
+    void dropFarthestUntilFits();
+
+    qint64 budget_;
+    int maxPages_;
+    QStringList wanted_;
+    std::vector<Entry> entries_;
+};
+
+} // namespace vorundel

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Page pictures decoded on one worker thread, so the window never waits on a decode: the page asked
+// for first, then the read-ahead pages; a newer request abandons a decode no longer wanted.
+#pragma once
+#include "ui/pagecache.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+namespace vorundel {
+
+class PageDecoder : public QObject {
+    Q_OBJECT
+public:
+    // Decodes one file; throws Error with the user-facing message, gives a null image once stopped.
+    using Decode = std::function<QImage(const QString& path, std::stop_token stop)>;
+
+    explicit PageDecoder(QObject* parent = nullptr);
+    PageDecoder(Decode decode, qint64 cacheBudget, QObject* parent = nullptr);
+    ~PageDecoder() override; // abandons what runs and waits for the thread
+
+    // The page to show next, superseding any earlier request. A page in the cache comes back at
+    // once; otherwise pictureReady or pictureFailed follows for this path, unless superseded.
+    std::optional<QImage> request(const QString& path);
+    // Nothing is to be shown any more: a pending request is abandoned.
+    void cancel();
+    // With `shown` on screen: keeps it and decodes the neighbours (nearest first) into the cache.
+    void readAhead(const QString& shown, const QStringList& neighbours);
+
+    QString pending() const { return wantedPath_; } // empty when no request waits
+    bool isIdle() const; // no request, no read-ahead, no result on its way
+    const PageCache& cache() const { return cache_; }
+
+signals:
+    void pictureReady(const QString& path, const QImage& picture);
+    void pictureFailed(const QString& path, const QString& message);
+    void becameIdle();
+
+private:
+    struct Job {
+        QString path;
+        quint64 generation = 0; // of the request it serves; 0 for read-ahead
+    };
+    struct Result {
+        Job job;
+        std::optional<FileStamp> stamp;
+        QImage picture;
+        QString error;
+    };
+
+    void run(std::stop_token quit);
+    void deliver(const Result& result);
+    void stopRunningUnless(const std::function<bool(const Job&)>& keep); // under lock_
+
+    Decode decode_;
+    PageCache cache_;
+    QString wantedPath_;
+    quint64 generation_ = 0;
+
+    mutable std::mutex lock_;
+    std::condition_variable_any wake_;
+    std::optional<Job> wanted_;
+    std::deque<Job> ahead_;
+    std::optional<Job> running_;
+    std::stop_source runningStop_;
+    std::atomic<int> undelivered_ { 0 };
+    std::jthread thread_; // last: started once everything above exists
+};
+
+} // namespace vorundel
