@@ -29,4 +29,7 @@ public:
     void scrollTo(int horizontal, int vertical);
     int horizontalPosition() const;
     int verticalPosition() const;
+
+private:
+    void settle();
 };

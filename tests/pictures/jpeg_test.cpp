@@ -2,6 +2,7 @@
 #include "picturefixtures.h"
 
 #include "platform/error.h"
+#include "pictures/jpeg.h"
 #include "pictures/loader.h"
 
 #include <QRegularExpression>
@@ -245,4 +246,26 @@ TEST(PictureJpeg, TruncatedFileLoadsWithTheRestGrey)
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
     EXPECT_EQ(image.size(), QSize(w, h));
     expectNear(image.pixel(w - 1, h - 1), QColor(128, 128, 128), 3);
+}
+
+TEST(PictureJpeg, AStoppedDecodeGivesNoPictureAndNoError)
+{
+    // Each decoding path checks between its batches of rows; a stop asked for before the first
+    // batch must end it there.
+    std::stop_source stopped;
+    stopped.request_stop();
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+    };
+    const Case cases[] = {
+        { "greyscale read raw", greyJpeg(64, 40, 90) },
+        { "greyscale by scanlines (a row of blocks wider than the picture's row)", greyJpeg(61, 40, 90) },
+        { "colour", solidJpeg(64, 40, QColor(10, 200, 30)) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(decodeJpeg(c.jpeg, QStringLiteral("page.jpg"), stopped.get_token()).isNull());
+        EXPECT_EQ(decodeJpeg(c.jpeg, QStringLiteral("page.jpg")).height(), 40);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "pictures/loader.h"
+#include "pictures/qtreader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -146,3 +147,20 @@ TEST_P(PictureLoaderUnreadable, GivesTheSystemsCause)
 INSTANTIATE_TEST_SUITE_P(Files, PictureLoaderUnreadable,
     testing::Values(UnreadableCase { "gone.jpg", false, ENOENT }, UnreadableCase { "gone.emf", false, ENOENT },
         UnreadableCase { "folder.bmp", true, EISDIR }));
+
+TEST(PictureLoader, AStoppedDecodeGivesNoPictureAndNoError)
+{
+    PictureFolder folder;
+    std::stop_source stopped;
+    stopped.request_stop();
+    const QByteArray bmp = encoded(solid({ 64, 48 }, QColor(20, 40, 60)), "bmp");
+    // Qt's BMP reader is stopped through the reads of its device.
+    EXPECT_TRUE(decodeWithQtReader(bmp, "bmp", QStringLiteral("page.bmp"), stopped.get_token()).isNull());
+    EXPECT_EQ(decodeWithQtReader(bmp, "bmp", QStringLiteral("page.bmp")).size(), QSize(64, 48));
+    // A broken file nobody waits for any more is not reported either.
+    for (const char* name : { "page.bmp", "broken.jpg", "broken.bmp" }) {
+        SCOPED_TRACE(name);
+        const QString path = folder.write(QString::fromLatin1(name), QByteArray(name).startsWith("page") ? bmp : "junk");
+        EXPECT_TRUE(loadPicture(path, stopped.get_token()).isNull());
+    }
+}

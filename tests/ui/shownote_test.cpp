@@ -170,3 +170,71 @@ TEST_F(ShowNoteTest, KeyboardMovesDoNotShowButAClickOnTheSelectedNodeDoes)
     clickNode(4);
     EXPECT_EQ(hScroll(), hMax());
 }
+
+namespace {
+
+// Every size Image1 takes, in order: a page shown even for a moment leaves its size here.
+class SizeLog : public QObject {
+public:
+    explicit SizeLog(QWidget* w) { w->installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes << static_cast<QWidget*>(watched)->size();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ShowNoteTest, OnlyTheLatestSelectionsPageIsEverShown)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> clicks; // in quick succession, no page waited for in between
+        QString shown;
+        QSize size;
+    };
+    const Case cases[] = {
+        { "a note on another page", { 1, 6 }, QStringLiteral("p2.jpg"), { 800, 1000 } },
+        { "a heading", { 1, 0 }, QString(), { 0, 0 } },
+        { "a note whose picture is missing", { 1, 5 }, QString(), { 193, 185 } },
+        { "back to the page asked for first", { 6, 1, 7 }, QStringLiteral("p2.jpg"), { 800, 1000 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        close();
+        collection.writeIndex(kIndex); // closing wrote the headings back with their records
+        open();
+        SizeLog log(form->Frame11->Image1);
+        // The handler itself: mouse clicks this close together would make a double click.
+        for (const int node : c.clicks) {
+            form->selectNode(node);
+            form->tvClick();
+        }
+        ASSERT_TRUE(waitForReadAhead(*form));
+        EXPECT_EQ(form->Frame11->currentImage, c.shown);
+        EXPECT_EQ(form->Frame11->Image1->size(), c.size);
+        EXPECT_FALSE(log.sizes.contains(QSize(2000, 3000))) << "the superseded page was shown";
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ShowNoteTest, ANeighboursPageIsReadAheadAndShownWithoutWaiting)
+{
+    clickNode(4); // p1; the next note with a picture on another page is 6 (5's file is missing)
+    ASSERT_TRUE(waitForReadAhead(*form));
+    clickNode(6, Wait::no);
+    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
+    EXPECT_EQ(form->Frame11->Image1->size(), QSize(800, 1000));
+    EXPECT_EQ(QPoint(hScroll(), vScroll()), expectedSpot(50, 60));
+    // From 6 the neighbours are 4 (p1) back and the broken 8 ahead, which fails unreported.
+    ASSERT_TRUE(waitForReadAhead(*form));
+    clickNode(4, Wait::no);
+    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(hScroll(), hMax());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
