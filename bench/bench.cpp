@@ -1,6 +1,7 @@
 // The reader's figures, each measured side by side with its limit in one run. bench.sh prints
 // the ratios; the names below ("figure/case/side") are what it pairs up.
 #include "datagen.h"
+#include "scans.h"
 
 #include "index/outline.h"
 #include "index/records.h"
@@ -224,9 +225,8 @@ void loadOurs(benchmark::State& state)
     }
 }
 
-void loadLimit(benchmark::State& state)
+void loadLimit(benchmark::State& state, const std::string& path)
 {
-    const std::string path = data().large + "/data.txt";
     for (auto _ : state) {
         std::size_t size = 0;
         const auto bytes = readAll(path, size);
@@ -484,8 +484,17 @@ void registerAll()
         add(base + "/qimagereader", [s](benchmark::State& st) { pageQtReader(st, s.path, s.format); })->MinTime(1.0);
     }
 
+    for (const Scan& s : { Scan { "a3grey", benchdata::a3Scan(false), QImage::Format_Grayscale8, TJPF_GRAY },
+             Scan { "a3colour", benchdata::a3Scan(true), QImage::Format_RGB32, TJPF_BGRX } }) {
+        const std::string base = std::string("page_display/") + s.name;
+        add(base + "/ours", [s](benchmark::State& st) { pageOurs(st, s.path, s.format); })->MinTime(1.0);
+        add(base + "/limit", [s](benchmark::State& st) { pageLimit(st, s.path, s.tjFormat); })->MinTime(1.0);
+    }
+
     add("index_load/1m/ours", loadOurs)->MinTime(2.0);
-    add("index_load/1m/limit", loadLimit)->MinTime(2.0);
+    add("index_load/1m/limit", [](benchmark::State& st) { loadLimit(st, data().large + "/data.txt"); })->MinTime(2.0);
+    // Part of the start-up floor: what any reader pays to look once at every line of the index.
+    add("index_scan/100k/limit", [](benchmark::State& st) { loadLimit(st, data().small + "/data.txt"); })->MinTime(0.5);
     add("index_load/1m/qtreewidget", loadTreeWidget)->Iterations(2)->Repetitions(1);
 
     const std::u16string common = benchdata::kCommonCharacter, rare = benchdata::kRarePhrase;
@@ -500,12 +509,14 @@ void registerAll()
     addProcess("memory/1m/ours", memory)->Iterations(3);
     addProcess("startup/100k/ours", [](benchmark::State& st) { startup(st, VORUNDEL_READER, data().small); })
         ->Iterations(15);
-    // Not a figure: how much of the start-up the 100k-line index accounts for.
+    // The reader with an empty index, held to the CJK-label window.
     addProcess("startup/empty/ours", [](benchmark::State& st) { startup(st, VORUNDEL_READER, data().empty); })
         ->Iterations(15);
+    // Not a figure any more: the empty window, for the record.
     addProcess("startup/100k/limit", [](benchmark::State& st) { startup(st, VORUNDEL_EMPTY_WINDOW, ""); })
         ->Iterations(15);
-    // Not a figure: the same empty window showing one line of Chinese text.
+    // The floor: the same window showing one line of Chinese text in the reader's font (plus the
+    // index scan for the 100k row).
     addProcess("startup/cjk/limit", [](benchmark::State& st) { startup(st, VORUNDEL_EMPTY_WINDOW, "--cjk-label"); })
         ->Iterations(15);
 }

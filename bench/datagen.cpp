@@ -93,24 +93,26 @@ std::u16string makeOutline(int lines, std::uint64_t seed)
     return out;
 }
 
-std::string makeScan(bool colour, std::uint64_t seed)
+std::string makeScan(bool colour, std::uint64_t seed, ScanSize sheet)
 {
-    constexpr int kWidth = 2480, kHeight = 3508;
+    const int width = sheet.width, height = sheet.height;
+    const int k = sheet.scale;
+    const float kf = float(k);
     const int channels = colour ? 3 : 1;
-    std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * channels);
+    std::vector<unsigned char> pixels(std::size_t(width) * height * channels);
     Rng rng(seed);
 
     // Paper: a slow unevenness of the sheet plus grain.
-    std::vector<float> rowShade(kHeight), colShade(kWidth);
-    for (int y = 0; y < kHeight; ++y)
-        rowShade[y] = 6.0f * std::sin(y / 310.0f) + 3.0f * std::sin(y / 47.0f);
-    for (int x = 0; x < kWidth; ++x)
-        colShade[x] = 5.0f * std::sin(x / 270.0f + 1.3f);
+    std::vector<float> rowShade(height), colShade(width);
+    for (int y = 0; y < height; ++y)
+        rowShade[y] = 6.0f * std::sin(y / (310.0f * kf)) + 3.0f * std::sin(y / (47.0f * kf));
+    for (int x = 0; x < width; ++x)
+        colShade[x] = 5.0f * std::sin(x / (270.0f * kf) + 1.3f);
     static constexpr int kPaper[3] = { 236, 230, 214 };
     std::uint32_t grain = std::uint32_t(rng.next()) | 1u;
-    for (int y = 0; y < kHeight; ++y) {
-        unsigned char* row = pixels.data() + std::size_t(y) * kWidth * channels;
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = pixels.data() + std::size_t(y) * width * channels;
+        for (int x = 0; x < width; ++x) {
             grain ^= grain << 13;
             grain ^= grain >> 17;
             grain ^= grain << 5;
@@ -125,26 +127,27 @@ std::string makeScan(bool colour, std::uint64_t seed)
 
     // Hand-written lines: random walks of a 3-pixel pen along ruled rows, in dark blue ink.
     static constexpr int kInk[3] = { 40, 52, 120 };
-    for (int line = 200; line + 60 < kHeight - 200; line += 95) {
-        int x = rng.between(180, 300);
-        const int end = kWidth - rng.between(180, 600);
+    const int pen = 3 * k;
+    for (int line = 200 * k; line + 60 * k < height - 200 * k; line += 95 * k) {
+        int x = rng.between(180, 300) * k;
+        const int end = width - rng.between(180, 600) * k;
         while (x < end) {
-            int px = x, py = line + rng.between(0, 40);
+            int px = x, py = line + rng.between(0, 40) * k;
             const int strokes = rng.between(6, 14);
             for (int s = 0; s < strokes; ++s) {
-                const int dx = rng.between(-2, 3), dy = rng.between(-3, 3);
+                const int dx = rng.between(-2, 3) * k, dy = rng.between(-3, 3) * k;
                 for (int step = 0; step < 12; ++step) {
-                    px = std::clamp(px + dx, 0, kWidth - 3);
-                    py = std::clamp(py + dy, line - 10, line + 60);
-                    for (int oy = 0; oy < 3; ++oy)
-                        for (int ox = 0; ox < 3; ++ox) {
-                            unsigned char* p = pixels.data() + (std::size_t(py + oy) * kWidth + px + ox) * channels;
+                    px = std::clamp(px + dx, 0, width - pen);
+                    py = std::clamp(py + dy, line - 10 * k, line + 60 * k);
+                    for (int oy = 0; oy < pen; ++oy)
+                        for (int ox = 0; ox < pen; ++ox) {
+                            unsigned char* p = pixels.data() + (std::size_t(py + oy) * width + px + ox) * channels;
                             for (int c = 0; c < channels; ++c)
                                 p[c] = (unsigned char)(colour ? kInk[c] : 58);
                         }
                 }
             }
-            x += rng.between(40, 70);
+            x += rng.between(40, 70) * k;
         }
     }
 
@@ -153,7 +156,7 @@ std::string makeScan(bool colour, std::uint64_t seed)
         throw std::runtime_error("tjInitCompress failed");
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(tj, pixels.data(), kWidth, 0, kHeight, colour ? TJPF_RGB : TJPF_GRAY, &jpeg, &size,
+    const int rc = tjCompress2(tj, pixels.data(), width, 0, height, colour ? TJPF_RGB : TJPF_GRAY, &jpeg, &size,
         colour ? TJSAMP_420 : TJSAMP_GRAY, 85, 0);
     tjDestroy(tj);
     if (rc != 0)

@@ -12,9 +12,16 @@ std::u16string makeOutline(int lines, std::uint64_t seed);
 inline constexpr char16_t kCommonCharacter[] = u"之";
 inline constexpr char16_t kRarePhrase[] = u"龍樹菩薩";
 
-// A4 at 300 dpi (2480 × 3508), JPEG quality 85: paper texture, noise and strokes of ink so it
-// compresses like a scan. Returns the JPEG bytes.
-std::string makeScan(bool colour, std::uint64_t seed);
+// A sheet as scanned: its size in pixels and how many pixels a 300 dpi pixel becomes.
+struct ScanSize {
+    int width, height, scale;
+};
+inline constexpr ScanSize kA4At300 { 2480, 3508, 1 };
+inline constexpr ScanSize kA3At600 { 7016, 9921, 2 };
+
+// JPEG quality 85: paper texture, noise and strokes of ink so it compresses like a scan; the
+// texture keeps its size on paper at either resolution. Returns the JPEG bytes.
+std::string makeScan(bool colour, std::uint64_t seed, ScanSize size = kA4At300);
 
 // Writes bytes to path, making the folders on the way. Throws std::runtime_error.
 void writeFile(const std::string& path, const void* data, std::size_t size);

@@ -53,6 +53,20 @@ def main():
                 ratio(time(f"{base}/loader"), time(f"{base}/qimagereader")), 1.00)
         rows.append((f"page display, {scan}", "(QImageReader / tjDecompress2)",
                      ratio(time(f"{base}/qimagereader"), time(f"{base}/limit")), "info", None))
+    for scan in ("grey", "colour"):
+        base = f"page_display/a3{scan}"
+        at_most(f"page display, A3 600 dpi, {scan}", "ours / tjDecompress2",
+                ratio(time(f"{base}/ours"), time(f"{base}/limit")), 1.10)
+    at_most("memory of a shown A3 page", "RSS added / decoded size",
+            ratio(counter("a3_memory/colour/ours", "added_bytes"), counter("a3_memory/colour/ours", "decoded_bytes")),
+            1.15)
+    at_most("paint while scrolling an A3 page", "A3 / A4 page, 760 x 300 view",
+            ratio(time("a3_scroll_paint/colour/ours"), time("a3_scroll_paint/colour/a4")), 1.20)
+    gap = counter("a3_responsiveness/colour/ours", "longest_gap_ms")
+    rows.append(("window responsiveness, A3 colour decode", "longest gap between 5 ms ticks (ms)",
+                 gap, "<= 30 ms", gap is not None and gap <= 30))
+    at_most("step to a note on another page, read ahead", "ours / a note on the same page",
+            ratio(time("a3_step/other_page/ours"), time("a3_step/same_page/limit")), 1.5)
     at_most("index load, 1M lines", "ours / plain scan",
             ratio(time("index_load/1m/ours"), time("index_load/1m/limit")), 2.0)
     at_least("index load, 1M lines", "QTreeWidget loader / ours",
@@ -66,8 +80,15 @@ def main():
             ratio(time("save/1m/ours"), time("save/1m/limit")), 2.0)
     at_most("memory, 1M lines", "peak RSS / UTF-16 text",
             ratio(counter("memory/1m/ours", "peak_rss_bytes"), counter("memory/1m/ours", "text_bytes")), 2.5)
-    at_most("start-up, 100k lines", "ours / empty Qt main window",
-            ratio(time("startup/100k/ours"), time("startup/100k/limit")), 1.5)
+    # The floor: a window showing one line of CJK text in the reader's font, plus looking once
+    # at every line of the same index.
+    cjk, scan = time("startup/cjk/limit"), time("index_scan/100k/limit")
+    floor = cjk + scan if cjk is not None and scan is not None else None
+    at_most("start-up, 100k lines", "ours / (CJK-label window + index scan)",
+            ratio(time("startup/100k/ours"), floor), 1.25)
+    at_most("start-up, empty index", "ours / CJK-label window", ratio(time("startup/empty/ours"), cjk), 1.15)
+    rows.append(("start-up, 100k lines", "(ours / empty Qt main window)",
+                 ratio(time("startup/100k/ours"), time("startup/100k/limit")), "info", None))
     rows.append(("start-up, 100k lines", "(ours / ours with an empty index)",
                  ratio(time("startup/100k/ours"), time("startup/empty/ours")), "info", None))
     rows.append(("start-up", "(one line of CJK text / empty window)",
