@@ -11,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/documentopener.h"
 #include "ui/frame1.h"
+#include "ui/indexpreload.h"
 #include "ui/matchmodel.h"
 #include "ui/outlinemodel.h"
 #include "ui/pagedecoder.h"
@@ -87,11 +88,17 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 } // namespace
 
 TForm1::TForm1(const QString& programFolder, QWidget* parent)
+    : TForm1(programFolder, nullptr, parent)
+{
+}
+
+TForm1::TForm1(const QString& programFolder, std::unique_ptr<IndexPreload> preload, QWidget* parent)
     : QWidget(parent)
     , programFolder_(QDir(programFolder).absolutePath())
     , outlineModel_(new OutlineModel(nodes, this))
     , matchModel_(new MatchModel(nodes, this))
     , pages_(new PageDecoder(this))
+    , preload_(std::move(preload))
 {
     Form1 = this;
     installFontSubstitutions();
@@ -235,11 +242,26 @@ QString TForm1::indexPath() const
 void TForm1::FormCreate()
 {
     QDir::setCurrent(programFolder_);
+    std::optional<IndexPreload::Loaded> loaded;
+    if (preload_ && preload_->path() == indexPath())
+        loaded = preload_->take();
+    preload_.reset();
     // A failed load is reported; the nodes made so far are shown and never written back.
-    runHandler([this] { nodes.LoadFromFile(indexPath()); });
+    runHandler([&] {
+        if (!loaded)
+            return nodes.LoadFromFile(indexPath());
+        nodes = std::move(loaded->nodes);
+        if (loaded->loadError)
+            std::rethrow_exception(loaded->loadError);
+    });
     setArchiveOnly(indexPath());
     records.clear();
-    SplitRecords(nodes, records);
+    if (!loaded)
+        SplitRecords(nodes, records);
+    else if (loaded->splitError)
+        std::rethrow_exception(loaded->splitError);
+    else
+        records = std::move(loaded->records);
     outlineModel_->reload();
     OpenSettings();
     imgFolder = iniFile->ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), QStringLiteral("img\\"));

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -21,6 +22,7 @@ class TFrame1;
 namespace vorundel {
 class MatchModel;
 class OutlineModel;
+class IndexPreload;
 class PageDecoder;
 class SplitterBar;
 } // namespace vorundel
@@ -30,6 +32,8 @@ class TForm1 : public QWidget {
 public:
     // programFolder is where the collection lies; FormCreate makes it the current directory.
     explicit TForm1(const QString& programFolder, QWidget* parent = nullptr);
+    // With the index already being read (start-up reads it while the splash paints).
+    TForm1(const QString& programFolder, std::unique_ptr<vorundel::IndexPreload> preload, QWidget* parent = nullptr);
     ~TForm1() override; // runs FormDestroy
 
     void FormCreate();
@@ -121,6 +125,7 @@ private:
     };
     std::optional<PendingPage> pending_;
     vorundel::PageDecoder* pages_;
+    std::unique_ptr<vorundel::IndexPreload> preload_;
 };
 
 // The main window, reachable from the page frame (which calls MarkPosition).

@@ -4,6 +4,7 @@
 #include "ui/errorreporter.h"
 #include "ui/exitafterpaint.h"
 #include "ui/form1.h"
+#include "ui/indexpreload.h"
 #include "ui/splashscreen.h"
 
 #include <QApplication>
@@ -73,12 +74,15 @@ int runReader(int argc, char** argv)
     });
 
     // The splash is painted before the long load in the main window's creation.
+    // The index is read while the splash paints (most of which is the font set-up); FormCreate
+    // takes it, reporting what the load reports.
+    auto preload = std::make_unique<IndexPreload>(QDir(folder).absoluteFilePath(QStringLiteral("data.txt")));
     auto splash = std::make_unique<Tsplashscreen>();
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents();
 
-    TForm1 form(folder);
+    TForm1 form(folder, std::move(preload));
     splash->hide();
     splash.reset();
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("data.txt"))))

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The index file read and split on a helper thread.
+#include "ui/indexpreload.h"
+
+namespace vorundel {
+
+IndexPreload::IndexPreload(const QString& path)
+    : path_(path)
+    , thread_([this] {
+        try {
+            loaded_.nodes.LoadFromFile(path_);
+        } catch (...) {
+            loaded_.loadError = std::current_exception();
+        }
+        try {
+            SplitRecords(loaded_.nodes, loaded_.records);
+        } catch (...) {
+            loaded_.splitError = std::current_exception();
+        }
+    })
+{
+}
+
+IndexPreload::~IndexPreload()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+IndexPreload::Loaded IndexPreload::take()
+{
+    if (thread_.joinable())
+        thread_.join();
+    return std::move(loaded_);
+}
+
+} // namespace vorundel

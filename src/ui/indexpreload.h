@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The index file read and split on a helper thread while the splash paints, for FormCreate to take.
+#pragma once
+#include "index/outline.h"
+#include "index/records.h"
+
+#include <QString>
+
+#include <exception>
+#include <thread>
+
+namespace vorundel {
+
+class IndexPreload {
+public:
+    explicit IndexPreload(const QString& path); // starts reading at once
+    ~IndexPreload(); // waits for the thread
+
+    struct Loaded {
+        Outline nodes; // what was read, also when the load failed part-way
+        Records records;
+        std::exception_ptr loadError; // each failure goes where that step reports it
+        std::exception_ptr splitError;
+    };
+
+    const QString& path() const { return path_; }
+    Loaded take(); // waits for the load; once only
+
+private:
+    QString path_;
+    Loaded loaded_;
+    std::thread thread_;
+};
+
+} // namespace vorundel
