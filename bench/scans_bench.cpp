@@ -5,9 +5,10 @@
 #include "scans.h"
 
 #include "ui/form1.h"
-#include "ui/imageframe.h"
+#include "ui/frame1.h"
+#include "ui/image.h"
 #include "ui/pagedecoder.h"
-#include "ui/pictureloader.h"
+#include "pictures/loader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureLoaderUnreadable,
 
 TEST(PictureLoader, AStoppedDecodeGivesNoPictureAndNoError)
 {
-    PictureFolder folder;
+    TempFolder folder;
     std::stop_source stopped;
     stopped.request_stop();
     const QByteArray bmp = encoded(solid({ 64, 48 }, QColor(20, 40, 60)), "bmp");
