@@ -5,10 +5,10 @@
 
 #include "index/outline.h"
 #include "index/records.h"
+#include "pictures/loader.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/matchmodel.h"
-#include "pictures/loader.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -103,13 +103,16 @@ const Data& data()
     return d;
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 // The whole file with one read, into memory that is not initialised first.
 std::unique_ptr<unsigned char[]> readAll(const std::string& path, std::size_t& size)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
+    struct stat st { };
     if (fd < 0 || ::fstat(fd, &st) != 0)
         throw std::runtime_error("cannot open " + path);
     size = std::size_t(st.st_size);
@@ -281,7 +284,8 @@ TForm1& searchForm()
         const std::string folder = data().scratch + "/search";
         fs::create_directories(folder);
         fs::copy_file(data().large + "/data.txt", folder + "/data.txt", fs::copy_options::overwrite_existing);
-        fs::copy_file(data().large + "/zemorin100.txt", folder + "/zemorin100.txt", fs::copy_options::overwrite_existing);
+        fs::copy_file(
+            data().large + "/zemorin100.txt", folder + "/zemorin100.txt", fs::copy_options::overwrite_existing);
         auto* f = new TForm1(qs(folder));
         f->show();
         QCoreApplication::processEvents();
@@ -507,18 +511,22 @@ void registerAll()
     add("save/1m/limit", saveLimit)->MinTime(2.0);
 
     addProcess("memory/1m/ours", memory)->Iterations(3);
-    addProcess("startup/100k/ours", [](benchmark::State& st) { startup(st, VORUNDEL_READER, data().small); })
-        ->Iterations(15);
+    addProcess("startup/100k/ours", [](benchmark::State& st) {
+        startup(st, VORUNDEL_READER, data().small);
+    })->Iterations(15);
     // The reader with an empty index, held to the CJK-label window.
-    addProcess("startup/empty/ours", [](benchmark::State& st) { startup(st, VORUNDEL_READER, data().empty); })
-        ->Iterations(15);
+    addProcess("startup/empty/ours", [](benchmark::State& st) {
+        startup(st, VORUNDEL_READER, data().empty);
+    })->Iterations(15);
     // Not a figure any more: the empty window, for the record.
-    addProcess("startup/100k/limit", [](benchmark::State& st) { startup(st, VORUNDEL_EMPTY_WINDOW, ""); })
-        ->Iterations(15);
+    addProcess("startup/100k/limit", [](benchmark::State& st) {
+        startup(st, VORUNDEL_EMPTY_WINDOW, "");
+    })->Iterations(15);
     // The floor: the same window showing one line of Chinese text in the reader's font (plus the
     // index scan for the 100k row).
-    addProcess("startup/cjk/limit", [](benchmark::State& st) { startup(st, VORUNDEL_EMPTY_WINDOW, "--cjk-label"); })
-        ->Iterations(15);
+    addProcess("startup/cjk/limit", [](benchmark::State& st) {
+        startup(st, VORUNDEL_EMPTY_WINDOW, "--cjk-label");
+    })->Iterations(15);
 }
 
 } // namespace

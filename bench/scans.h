@@ -7,6 +7,9 @@ namespace benchdata {
 
 std::string dataRoot(); // $VORUNDEL_BENCH_DATA, else the build's bench-data folder
 const std::string& a3Scan(bool colour);
-inline std::string a4Scan(bool colour) { return dataRoot() + (colour ? "/scans/colour.jpg" : "/scans/grey.jpg"); }
+inline std::string a4Scan(bool colour)
+{
+    return dataRoot() + (colour ? "/scans/colour.jpg" : "/scans/grey.jpg");
+}
 
 } // namespace benchdata

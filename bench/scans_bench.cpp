@@ -4,11 +4,11 @@
 #include "datagen.h"
 #include "scans.h"
 
+#include "pictures/loader.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/image.h"
 #include "ui/pagedecoder.h"
-#include "pictures/loader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -255,9 +255,11 @@ void step(benchmark::State& state, bool otherPage)
     };
     add("a3_memory/colour/ours", shownPageMemory)->Iterations(2);
     add("a3_scroll_paint/colour/ours", [](benchmark::State& s) { scrollPaint(s, benchdata::a3Scan(true)); })
-        ->MinTime(0.5)->Repetitions(3);
+        ->MinTime(0.5)
+        ->Repetitions(3);
     add("a3_scroll_paint/colour/a4", [](benchmark::State& s) { scrollPaint(s, benchdata::a4Scan(true)); })
-        ->MinTime(0.5)->Repetitions(3);
+        ->MinTime(0.5)
+        ->Repetitions(3);
     add("a3_responsiveness/colour/ours", responsiveness)->Iterations(3);
     add("a3_step/other_page/ours", [](benchmark::State& s) { step(s, true); })->MinTime(0.5)->Repetitions(3);
     add("a3_step/same_page/limit", [](benchmark::State& s) { step(s, false); })->MinTime(0.5)->Repetitions(3);

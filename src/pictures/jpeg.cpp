@@ -1,7 +1,7 @@
 #include "pictures/jpeg.h"
 
-#include "platform/error.h"
 #include "pictures/picturefile.h"
+#include "platform/error.h"
 
 #include <QSysInfo>
 
@@ -41,8 +41,7 @@ static_assert(std::is_trivially_destructible_v<JpegJob>);
 // Colour goes straight into RGB32's memory order (0xAARRGGBB in a native 32-bit word); the
 // alpha variants are used because libjpeg-turbo leaves the X byte of the "X" spaces undefined,
 // while RGB32 requires it to be 0xff.
-constexpr J_COLOR_SPACE rgb32ColorSpace
-    = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE rgb32ColorSpace = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 // The phases below call setjmp themselves and hold only trivially destructible locals, so a
 // longjmp out of libjpeg never crosses a C++ object with a destructor.
@@ -74,9 +73,7 @@ bool startJpeg(JpegJob* job, const unsigned char* data, unsigned long size)
         job->cmyk = true;
         job->adobeInverted = cinfo->saw_Adobe_marker;
         break;
-    default:
-        cinfo->out_color_space = rgb32ColorSpace;
-        break;
+    default: cinfo->out_color_space = rgb32ColorSpace; break;
     }
     jpeg_start_decompress(cinfo);
     return true;
@@ -96,13 +93,6 @@ inline void cmykRowToRgb32(JSAMPROW row, JDIMENSION width, bool adobeInverted)
 
 enum class Rows { done, failed, stopped };
 
-// A 600 dpi colour page takes some 16 ms per 1,000 rows; checking every batch keeps an abandoned
-// decode from holding the worker.
-bool stopped(const std::stop_token* stop)
-{
-    return stop->stop_requested();
-}
-
 Rows readJpegRows(JpegJob* job, uchar* bits, qsizetype bytesPerLine, const std::stop_token* stop)
 {
     if (setjmp(job->error.jump))
@@ -110,7 +100,8 @@ Rows readJpegRows(JpegJob* job, uchar* bits, qsizetype bytesPerLine, const std::
     j_decompress_ptr cinfo = &job->cinfo;
     constexpr JDIMENSION kMaxRows = 16;
     while (cinfo->output_scanline < cinfo->output_height) {
-        if (stopped(stop))
+        // Checked every batch: an abandoned 600 dpi page must not hold the worker for its rest.
+        if (stop->stop_requested())
             return Rows::stopped;
         JSAMPROW rows[kMaxRows];
         const JDIMENSION first = cinfo->output_scanline;
@@ -136,7 +127,7 @@ Rows readJpegRawRows(JpegJob* job, uchar* bits, qsizetype bytesPerLine, uchar* s
     j_decompress_ptr cinfo = &job->cinfo;
     JDIMENSION batch = 0;
     while (cinfo->output_scanline < cinfo->output_height) {
-        if (++batch % 2 == 0 && stopped(stop))
+        if (++batch % 2 == 0 && stop->stop_requested())
             return Rows::stopped;
         JSAMPROW rows[DCTSIZE];
         const JDIMENSION first = cinfo->output_scanline;
@@ -167,8 +158,8 @@ QImage decodeJpeg(const QByteArray& data, const QString& path, std::stop_token s
         ~Destroy() { jpeg_destroy_decompress(&job.cinfo); } // safe before create: mem is null
     } destroy { job };
 
-    if (!startJpeg(&job, reinterpret_cast<const unsigned char*>(data.constData()),
-            static_cast<unsigned long>(data.size())))
+    if (!startJpeg(
+            &job, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size())))
         throw jpegError(job);
 
     const j_decompress_ptr cinfo = &job.cinfo;

@@ -25,12 +25,14 @@ struct PictureFormat {
 const PictureFormat kPictureFormats[] = {
     { u"jpg", decodeJpeg },
     { u"jpeg", decodeJpeg },
-    { u"bmp", [](const QByteArray& data, const QString& path, std::stop_token stop) {
-         return decodeWithQtReader(data, "bmp", path, stop);
-     } },
-    { u"ico", [](const QByteArray& data, const QString& path, std::stop_token stop) {
-         return decodeWithQtReader(data, "ico", path, stop);
-     } },
+    { u"bmp",
+        [](const QByteArray& data, const QString& path, std::stop_token stop) {
+            return decodeWithQtReader(data, "bmp", path, stop);
+        } },
+    { u"ico",
+        [](const QByteArray& data, const QString& path, std::stop_token stop) {
+            return decodeWithQtReader(data, "ico", path, stop);
+        } },
     // Metafiles draw in one call: they are stopped only before and after it.
     { u"wmf", [](const QByteArray& data, const QString& path, std::stop_token) { return decodeWmf(data, path); } },
     { u"emf", [](const QByteArray& data, const QString& path, std::stop_token) { return decodeEmf(data, path); } },

@@ -23,7 +23,7 @@ QByteArray readPictureFile(const QString& path)
     if (!fd.isOpen())
         throw pictureError(path, systemErrorText(errno));
 
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         throw pictureError(path, systemErrorText(errno));
     if (!S_ISREG(st.st_mode))
@@ -42,7 +42,8 @@ QImage allocatePicture(const QString& path, QSize size, QImage::Format format)
     if (size.width() > 0 && size.height() > 0 && bytes <= kPictureMemoryBudget)
         image = QImage(size, format);
     if (image.isNull())
-        throw pictureError(path, QStringLiteral("%1 × %2 pixels do not fit in memory").arg(size.width()).arg(size.height()));
+        throw pictureError(
+            path, QStringLiteral("%1 × %2 pixels do not fit in memory").arg(size.width()).arg(size.height()));
     return image;
 }
 

@@ -32,7 +32,8 @@ private:
 QImage decodeWithQtReader(const QByteArray& data, const QByteArray& format, const QString& path, std::stop_token stop)
 {
     if (!QImageReader::supportedImageFormats().contains(format))
-        throw pictureError(path, QStringLiteral("no decoder for %1 pictures is installed").arg(QString::fromLatin1(format)));
+        throw pictureError(
+            path, QStringLiteral("no decoder for %1 pictures is installed").arg(QString::fromLatin1(format)));
     StoppableBuffer buffer(stop);
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);

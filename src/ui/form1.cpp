@@ -7,9 +7,9 @@
 #include "platform/fileattributes.h"
 #include "platform/nativepath.h"
 #include "settings/settings.h"
+#include "ui/documentopener.h"
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
-#include "ui/documentopener.h"
 #include "ui/frame1.h"
 #include "ui/indexpreload.h"
 #include "ui/matchmodel.h"
@@ -152,7 +152,8 @@ void TForm1::buildControls()
     QWidget* previous = listjpg;
     setTabOrder(TntEdit1, listjpg);
     for (int tag = 0; tag < 10; ++tag) {
-        QPushButton* b = makeButton(Panel1, volumes[tag].name, QString(QChar(u'A' + tag)), { 256 + 40 * tag, 8, 41, 25 });
+        QPushButton* b
+            = makeButton(Panel1, volumes[tag].name, QString(QChar(u'A' + tag)), { 256 + 40 * tag, 8, 41, 25 });
         b->setProperty("tag", tag);
         *volumes[tag].field = b;
         connect(b, &QPushButton::clicked, this, [this, tag] { runHandler([&] { Button1Click(tag); }); });
@@ -161,8 +162,8 @@ void TForm1::buildControls()
     }
     Button11 = makeButton(Panel1, "Button11", QStringLiteral("操作說明"), { 672, 8, 75, 25 });
     setTabOrder(previous, Button11);
-    for (QWidget* w : { static_cast<QWidget*>(Label1), static_cast<QWidget*>(TntEdit1),
-             static_cast<QWidget*>(Label2), static_cast<QWidget*>(listjpg), static_cast<QWidget*>(Button11) })
+    for (QWidget* w : { static_cast<QWidget*>(Label1), static_cast<QWidget*>(TntEdit1), static_cast<QWidget*>(Label2),
+             static_cast<QWidget*>(listjpg), static_cast<QWidget*>(Button11) })
         w->setFont(text);
     outer->addWidget(Panel1);
 
@@ -288,7 +289,8 @@ void TForm1::FormDestroy()
             FormBounds bounds(*this);
             SaveFormBounds(bounds);
         });
-        runHandler([this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), tv->width()); });
+        runHandler(
+            [this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), tv->width()); });
         runHandler([this] {
             iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), Panel2->height());
         });
@@ -400,7 +402,7 @@ void TForm1::readAheadAround(int node, const QString& shown)
         const std::int32_t d = nodes.data(i);
         if (d == -1)
             return {};
-        const QString name = toQString(ParseRecord(records[d]).image);
+        const QString name = QStringView(ParseRecord(records[d]).image).toString();
         if (name.isEmpty() || name == shownName)
             return {};
         const QString path = imagePath(name);

@@ -11,7 +11,7 @@ namespace vorundel {
 
 std::optional<FileStamp> FileStamp::of(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return FileStamp { st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim };

@@ -2,17 +2,17 @@
 // Page pictures decoded on one worker thread.
 #include "ui/pagedecoder.h"
 
-#include "platform/error.h"
-#include "pictures/picturefile.h"
 #include "pictures/loader.h"
+#include "pictures/picturefile.h"
+#include "platform/error.h"
 
 #include <QMetaObject>
 
 namespace vorundel {
 
 PageDecoder::PageDecoder(QObject* parent)
-    : PageDecoder([](const QString& path, std::stop_token stop) { return loadPicture(path, stop); },
-          kPictureMemoryBudget, parent)
+    : PageDecoder(
+        [](const QString& path, std::stop_token stop) { return loadPicture(path, stop); }, kPictureMemoryBudget, parent)
 {
 }
 
@@ -135,7 +135,8 @@ void PageDecoder::run(std::stop_token quit)
                 continue;
             ++undelivered_;
         }
-        QMetaObject::invokeMethod(this, [this, result] { deliver(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { deliver(result); }, Qt::QueuedConnection);
     }
 }
 

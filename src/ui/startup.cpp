@@ -41,15 +41,14 @@ StartupOptions parseCommandLine(const QStringList& arguments)
 
 QString usageText()
 {
-    return QStringLiteral(
-        "usage: vorundel [FOLDER]\n"
-        "\n"
-        "Opens the study-note collection in FOLDER: its data.txt outline, the page images,\n"
-        "PDF volumes, read-me page and help edition that lie there. Without FOLDER: the\n"
-        "executable's own folder when it holds data.txt, else the collection opened last,\n"
-        "else a folder dialog asks for one.\n"
-        "\n"
-        "  --help   show this text\n");
+    return QStringLiteral("usage: vorundel [FOLDER]\n"
+                          "\n"
+                          "Opens the study-note collection in FOLDER: its data.txt outline, the page images,\n"
+                          "PDF volumes, read-me page and help edition that lie there. Without FOLDER: the\n"
+                          "executable's own folder when it holds data.txt, else the collection opened last,\n"
+                          "else a folder dialog asks for one.\n"
+                          "\n"
+                          "  --help   show this text\n");
 }
 
 int runReader(int argc, char** argv)

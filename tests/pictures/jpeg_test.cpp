@@ -1,9 +1,9 @@
 // JPEG page images: formats straight from libjpeg, CMYK conversion, errors and truncated files.
 #include "picturefixtures.h"
 
-#include "platform/error.h"
 #include "pictures/jpeg.h"
 #include "pictures/loader.h"
+#include "platform/error.h"
 
 #include <QRegularExpression>
 
@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 using namespace vorundel;
 using vorundel::test::TempFolder;
@@ -66,9 +66,8 @@ QByteArray solidJpeg(int width, int height, QColor colour)
 
 QByteArray greyJpeg(int width, int height, int level)
 {
-    return encodeJpeg(width, height, 1, JCS_GRAYSCALE, [&](int, JSAMPLE* row) {
-        std::fill(row, row + width, JSAMPLE(level));
-    });
+    return encodeJpeg(
+        width, height, 1, JCS_GRAYSCALE, [&](int, JSAMPLE* row) { std::fill(row, row + width, JSAMPLE(level)); });
 }
 
 void expectNear(QRgb actual, QColor expected, int tolerance = 4)
@@ -100,7 +99,7 @@ TEST(PictureJpeg, GreyscaleStaysGreyscale8)
 // Greyscale is decoded by the IDCT straight into the picture's rows when a row of whole 8-pixel
 // blocks fits in a Grayscale8 row, else row by row: at every width and height, fitting or not,
 // the pixels must be those of libjpeg's own scan-line decoding.
-class PictureJpegGreySizes : public testing::TestWithParam<QSize> {};
+class PictureJpegGreySizes : public testing::TestWithParam<QSize> { };
 
 TEST_P(PictureJpegGreySizes, SamePixelsAsScanlineDecoding)
 {
@@ -156,8 +155,8 @@ TEST(PictureJpeg, RowsLandAtTheirOwnScanLines)
     TempFolder folder;
     // Top half black, bottom half white: a row offset or stride error moves the edge.
     const int w = 21, h = 32;
-    const QByteArray jpeg = encodeJpeg(w, h, 1, JCS_GRAYSCALE,
-        [&](int y, JSAMPLE* row) { std::fill(row, row + w, JSAMPLE(y < h / 2 ? 0 : 255)); });
+    const QByteArray jpeg = encodeJpeg(
+        w, h, 1, JCS_GRAYSCALE, [&](int y, JSAMPLE* row) { std::fill(row, row + w, JSAMPLE(y < h / 2 ? 0 : 255)); });
     const QImage image = loadPicture(folder.write("edge.jpeg", jpeg));
     EXPECT_LT(image.constScanLine(h / 2 - 4)[w - 1], 20);
     EXPECT_GT(image.constScanLine(h / 2 + 4)[w - 1], 235);
@@ -193,8 +192,7 @@ TEST_P(PictureJpegCmyk, ConvertsToRgb)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inks, PictureJpegCmyk,
-    testing::Values(CmykCase { "adobeInverted", true, 255, 127, 0, 255 },
-        CmykCase { "plain", false, 0, 128, 255, 0 }),
+    testing::Values(CmykCase { "adobeInverted", true, 255, 127, 0, 255 }, CmykCase { "plain", false, 0, 128, 255, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenJpegCase {

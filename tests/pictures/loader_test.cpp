@@ -2,9 +2,9 @@
 #include "picturefixtures.h"
 #include "support/text.h"
 
-#include "platform/error.h"
 #include "pictures/loader.h"
 #include "pictures/qtreader.h"
+#include "platform/error.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -53,8 +53,7 @@ TEST_P(PictureLoaderUnknownExtension, NamesTheExtensionAsWritten)
     TempFolder folder;
     // The file exists and is a valid JPEG: only the name decides.
     const QString path = folder.write(QString::fromUtf8(GetParam().fileName), encoded(solid({ 4, 4 }, Qt::red), "jpg"));
-    EXPECT_EQ(loadError(path).toStdString(),
-        std::string("Unknown picture file extension (.") + GetParam().shown + ")");
+    EXPECT_EQ(loadError(path).toStdString(), std::string("Unknown picture file extension (.") + GetParam().shown + ")");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PictureLoaderUnknownExtension,
@@ -75,15 +74,13 @@ TEST_P(PictureLoaderCase, ExtensionsIgnoreLetterCase)
 {
     TempFolder folder;
     const QString name = QString::fromLatin1(GetParam());
-    const QByteArray bytes = name.endsWith("bmp", Qt::CaseInsensitive)
-        ? encoded(solid({ 3, 2 }, Qt::blue), "bmp")
-        : encoded(solid({ 3, 2 }, Qt::blue), "jpg");
+    const QByteArray bytes = name.endsWith("bmp", Qt::CaseInsensitive) ? encoded(solid({ 3, 2 }, Qt::blue), "bmp")
+                                                                       : encoded(solid({ 3, 2 }, Qt::blue), "jpg");
     const QImage image = loadPicture(folder.write(name, bytes));
     EXPECT_EQ(image.size(), QSize(3, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, PictureLoaderCase,
-    testing::Values("a.JPG", "b.Jpeg", "c.jPeG", "d.BMP", "e.Bmp"));
+INSTANTIATE_TEST_SUITE_P(Spellings, PictureLoaderCase, testing::Values("a.JPG", "b.Jpeg", "c.jPeG", "d.BMP", "e.Bmp"));
 
 TEST(PictureLoader, BmpKeepsItsPixels)
 {
@@ -160,7 +157,8 @@ TEST(PictureLoader, AStoppedDecodeGivesNoPictureAndNoError)
     // A broken file nobody waits for any more is not reported either.
     for (const char* name : { "page.bmp", "broken.jpg", "broken.bmp" }) {
         SCOPED_TRACE(name);
-        const QString path = folder.write(QString::fromLatin1(name), QByteArray(name).startsWith("page") ? bmp : "junk");
+        const QString path
+            = folder.write(QString::fromLatin1(name), QByteArray(name).startsWith("page") ? bmp : "junk");
         EXPECT_TRUE(loadPicture(path, stopped.get_token()).isNull());
     }
 }

@@ -58,7 +58,8 @@ TEST_F(FindingTest, TypingListsEveryNodeContainingTheText)
 {
     openWith(kOutline);
     form->TntEdit1->insert(QStringLiteral("說"));
-    EXPECT_EQ(entries(), QStringList({ QStringLiteral("序說>0"), QStringLiteral("說如是>1"), QStringLiteral("總說>4") }));
+    EXPECT_EQ(
+        entries(), QStringList({ QStringLiteral("序說>0"), QStringLiteral("說如是>1"), QStringLiteral("總說>4") }));
     form->TntEdit1->insert(QStringLiteral("如"));
     EXPECT_EQ(entries(), QStringList({ QStringLiteral("說如是>1") }));
     // Case-sensitive, code unit by code unit.
@@ -91,8 +92,8 @@ TEST_F(FindingTest, ImageListHasOneEntryPerRun)
     openWith({ QStringLiteral("a=p1.jpg"), QStringLiteral("b=p1.jpg|1|1|"), QStringLiteral("heading"),
         QStringLiteral("c=p2.jpg"), QStringLiteral("d=p1.jpg"), QStringLiteral("e="), QStringLiteral("f=|3|4|") });
     QTest::mouseClick(form->listjpg, Qt::LeftButton);
-    EXPECT_EQ(entries(),
-        QStringList({ QStringLiteral("p1.jpg>0"), QStringLiteral("p2.jpg>3"), QStringLiteral("p1.jpg>4") }));
+    EXPECT_EQ(
+        entries(), QStringList({ QStringLiteral("p1.jpg>0"), QStringLiteral("p2.jpg>3"), QStringLiteral("p1.jpg>4") }));
     clickEntry(1);
     EXPECT_EQ(form->selectedNode(), 3);
     EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
@@ -102,9 +103,11 @@ TEST_F(FindingTest, SortpicSortsTheImageListAndEveryLaterSearch)
 {
     openWith({ QStringLiteral("zeta=p2.jpg"), QStringLiteral("alpha=p1.jpg"), QStringLiteral("beta a=p2.jpg") }, true);
     QTest::keyClicks(form->TntEdit1, QStringLiteral("a"));
-    EXPECT_EQ(entries(), QStringList({ QStringLiteral("zeta>0"), QStringLiteral("alpha>1"), QStringLiteral("beta a>2") }));
+    EXPECT_EQ(
+        entries(), QStringList({ QStringLiteral("zeta>0"), QStringLiteral("alpha>1"), QStringLiteral("beta a>2") }));
     QTest::mouseClick(form->listjpg, Qt::LeftButton);
-    EXPECT_EQ(entries(), QStringList({ QStringLiteral("p1.jpg>1"), QStringLiteral("p2.jpg>0"), QStringLiteral("p2.jpg>2") }));
+    EXPECT_EQ(
+        entries(), QStringList({ QStringLiteral("p1.jpg>1"), QStringLiteral("p2.jpg>0"), QStringLiteral("p2.jpg>2") }));
     form->TntEdit1->setText(QStringLiteral("et"));
     EXPECT_EQ(entries(), QStringList({ QStringLiteral("beta a>2"), QStringLiteral("zeta>0") }));
 }

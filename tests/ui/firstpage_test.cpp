@@ -94,7 +94,8 @@ TEST_F(FirstPageTest, TheFirstClickPlacesThePageByTheRule)
             EXPECT_EQ(shown, QPoint(range.width(), 0));
         } else {
             const int w = form->Frame11->width(), h = form->Frame11->height();
-            EXPECT_EQ(shown, QPoint(std::clamp(1100 - w / 2, 0, range.width()), std::clamp(1400 - h / 4, 0, range.height())));
+            EXPECT_EQ(
+                shown, QPoint(std::clamp(1100 - w / 2, 0, range.width()), std::clamp(1400 - h / 4, 0, range.height())));
         }
         EXPECT_EQ(QPoint(hScroll(), vScroll()), shown) << "the page moved after it was placed";
     }

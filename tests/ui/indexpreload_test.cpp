@@ -26,7 +26,8 @@ protected:
         const QByteArray before = collection.readIndexBytes();
         if (preload)
             form = std::make_unique<TForm1>(collection.path(),
-                std::make_unique<vorundel::IndexPreload>(QDir(collection.path()).absoluteFilePath(QStringLiteral("data.txt"))));
+                std::make_unique<vorundel::IndexPreload>(
+                    QDir(collection.path()).absoluteFilePath(QStringLiteral("data.txt"))));
         else
             form = std::make_unique<TForm1>(collection.path());
         Opened o { errors, form->nodes.count(), {}, {} };
@@ -49,7 +50,8 @@ TEST_F(IndexPreloadTest, GivesWhatTheWindowsOwnLoadGives)
     };
     const Case cases[] = {
         { "notes and headings", { QStringLiteral("Head"), QStringLiteral("\tA=p1.jpg|1|2|"), QStringLiteral("\tB") } },
-        { "an invalid level stops the load", { QStringLiteral("A=p.jpg"), QStringLiteral("\t\t\tToo deep"), QStringLiteral("C") } },
+        { "an invalid level stops the load",
+            { QStringLiteral("A=p.jpg"), QStringLiteral("\t\t\tToo deep"), QStringLiteral("C") } },
         { "an empty index", {} },
     };
     for (const Case& c : cases) {

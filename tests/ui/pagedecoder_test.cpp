@@ -89,7 +89,8 @@ protected:
     }
     std::unique_ptr<PageDecoder> make(qint64 budget = qint64(1) << 30)
     {
-        auto d = std::make_unique<PageDecoder>([gate = gate](const QString& p, std::stop_token s) { return (*gate)(p, s); }, budget);
+        auto d = std::make_unique<PageDecoder>(
+            [gate = gate](const QString& p, std::stop_token s) { return (*gate)(p, s); }, budget);
         ready = std::make_unique<QSignalSpy>(d.get(), &PageDecoder::pictureReady);
         failed = std::make_unique<QSignalSpy>(d.get(), &PageDecoder::pictureFailed);
         return d;
@@ -101,7 +102,10 @@ protected:
             paths << signal.at(0).toString();
         return paths;
     }
-    static bool idle(PageDecoder& d) { return QTest::qWaitFor([&] { return d.isIdle(); }, 10000); }
+    static bool idle(PageDecoder& d)
+    {
+        return QTest::qWaitFor([&] { return d.isIdle(); }, 10000);
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<GatedDecode> gate = std::make_shared<GatedDecode>();
