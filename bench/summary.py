@@ -94,6 +94,16 @@ def main():
     rows.append(("start-up", "(one line of CJK text / empty window)",
                  ratio(time("startup/cjk/limit"), time("startup/100k/limit")), "info", None))
 
+    # The help window (bench/help_bench.cpp); its times are in milliseconds.
+    at_most("help contents, 2,000 topics", "window opening the book / 200 ms",
+            ratio(time("help_contents/2000/ours"), 200.0), 1.0)
+    rows.append(("help contents, 2,000 topics", "(ours / opening the archive and reading the .hhc)",
+                 ratio(time("help_contents/2000/ours"), time("help_contents/2000/limit")), "info", None))
+    at_most("help search index, 2,000 topics", "longest event-loop stall while it builds / 50 ms",
+            ratio(time("help_search/2000/stall"), 50.0), 1.0)
+    rows.append(("help search index, 2,000 topics", "(building it / reading every topic)",
+                 ratio(time("help_search/2000/ours"), time("help_search/2000/limit")), "info", None))
+
     header = ("Figure", "Compared", "Ratio", "Goal", "Met")
     table = [header] + [
         (f, w, "n/a" if r is None else f"{r:.2f}", g, "" if m is None else ("yes" if m else "NO"))

@@ -191,21 +191,29 @@ ChmArchive::~ChmArchive()
         chm_close(file_);
 }
 
+// The listing is chmlib's walk over the directory, which can start late: in a large directory
+// written by chmcmd it skips the first chunks. The directory's own index still finds every object.
+bool ChmArchive::findUnit(const QString& objectPath, chmUnitInfo& unit) const
+{
+    if (!file_)
+        return false;
+    const QString path = normalisedArchivePath(objectPath);
+    const auto it = pathsByLowerCase_.constFind(path.toLower());
+    const QByteArray name = it == pathsByLowerCase_.constEnd() ? path.toUtf8() : *it;
+    return !path.endsWith(QLatin1Char('/')) && chm_resolve_object(file_, name.constData(), &unit) == CHM_RESOLVE_SUCCESS
+        && !QByteArray(unit.path).endsWith('/');
+}
+
 QString ChmArchive::resolve(const QString& objectPath) const
 {
-    const auto it = pathsByLowerCase_.constFind(normalisedArchivePath(objectPath).toLower());
-    return it == pathsByLowerCase_.constEnd() ? QString() : QString::fromUtf8(*it);
+    chmUnitInfo unit {};
+    return findUnit(objectPath, unit) ? QString::fromUtf8(unit.path) : QString();
 }
 
 std::optional<QByteArray> ChmArchive::read(const QString& objectPath) const
 {
-    if (!file_)
-        return std::nullopt;
-    const auto it = pathsByLowerCase_.constFind(normalisedArchivePath(objectPath).toLower());
-    if (it == pathsByLowerCase_.constEnd())
-        return std::nullopt;
     chmUnitInfo unit {};
-    if (chm_resolve_object(file_, it->constData(), &unit) != CHM_RESOLVE_SUCCESS || unit.length > kLargestObject)
+    if (!findUnit(objectPath, unit) || unit.length > kLargestObject)
         return std::nullopt;
     QByteArray bytes(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
     LONGUINT64 done = 0;

@@ -8,6 +8,7 @@
 #include <optional>
 
 struct chmFile;
+struct chmUnitInfo;
 
 namespace vorundel {
 
@@ -23,7 +24,7 @@ struct SystemFacts {
 };
 SystemFacts parseSystemObject(const QByteArray& system);
 
-// "sub\\a.htm", "/x/../a.htm" -> "/sub/a.htm", "/a.htm": how an archive spells its object paths.
+// "sub\a.htm", "/x/../a.htm" -> "/sub/a.htm", "/a.htm": how an archive spells its object paths.
 QString normalisedArchivePath(const QString& objectPath);
 
 // The code page Windows help files use for the language lcid, or empty when we do not know it.
@@ -57,6 +58,7 @@ public:
     QString indexFile() const { return indexFile_; }
 
 private:
+    bool findUnit(const QString& objectPath, chmUnitInfo& unit) const;
     void readSystemObject();
 
     QString filePath_;

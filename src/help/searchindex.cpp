@@ -3,10 +3,13 @@
 #include "help/searchindex.h"
 
 #include "help/chmarchive.h"
+#include "help/helpcontents.h"
+#include "help/keywordindex.h"
 #include "help/sitemap.h"
 #include "help/textfold.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -56,9 +59,25 @@ std::optional<SearchIndex> SearchIndex::build(
     const ChmArchive& archive, const Progress& progress, const std::atomic<bool>& cancel)
 {
     QStringList pages;
-    for (const QString& p : archive.paths())
-        if (isPage(p))
+    QSet<QString> seen;
+    const auto add = [&](const QString& p) {
+        if (isPage(p) && !seen.contains(p.toLower())) {
+            seen.insert(p.toLower());
             pages.append(p);
+        }
+    };
+    for (const QString& p : archive.paths())
+        add(p);
+    // chmlib's listing can miss objects (see ChmArchive::findUnit); the sitemaps name the rest.
+    const HelpContents contents = HelpContents::fromArchive(archive);
+    const KeywordIndex keywords = KeywordIndex::fromArchive(archive);
+    for (const ContentsEntry& e : contents.entries())
+        if (e.topic.chmFile.isEmpty() && !e.topic.path.isEmpty())
+            add(archive.resolve(e.topic.path));
+    for (const IndexEntry& e : keywords.entries())
+        for (const IndexEntry::Target& t : e.targets)
+            if (t.topic.chmFile.isEmpty() && !t.topic.path.isEmpty())
+                add(archive.resolve(t.topic.path));
     SearchIndex index;
     for (int i = 0; i < pages.size(); ++i) {
         if (cancel.load(std::memory_order_relaxed))
