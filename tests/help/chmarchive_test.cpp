@@ -4,6 +4,8 @@
 
 #include "helpbook.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -33,10 +35,9 @@ TEST_F(ChmArchiveTest, ResolvesPathsWithoutRegardToCaseOrSeparator)
         const char* asked;
         const char* found;
     } cases[] = {
-        { "/T250057a.htm", "/T250057a.htm" }, { "T250057a.htm", "/T250057a.htm" },
-        { "/t250057A.HTM", "/T250057a.htm" }, { "SUB\\Appendix.htm", "/sub/appendix.htm" },
-        { "/sub/../img/DOT.png", "/img/dot.png" }, { "/T250999a.htm", "" },
-        { "/img", "" }, // a folder is no object
+        { "/T250057a.htm", "/T250057a.htm" }, { "T250057a.htm", "/T250057a.htm" }, { "/t250057A.HTM", "/T250057a.htm" },
+        { "SUB\\Appendix.htm", "/sub/appendix.htm" }, { "/sub/../img/DOT.png", "/img/dot.png" },
+        { "/T250999a.htm", "" }, { "/img", "" }, // a folder is no object
     };
     for (const auto& c : cases)
         EXPECT_EQ(chm.resolve(QString::fromUtf8(c.asked)), QString::fromUtf8(c.found)) << c.asked;
@@ -61,6 +62,31 @@ TEST_F(ChmArchiveTest, ReadsTitleStartTopicAndLanguage)
     EXPECT_EQ(chm.languageCharset(), QByteArray("Big5"));
     ChmArchive other(book.otherChm);
     EXPECT_EQ(other.title(), QStringLiteral("Other"));
+}
+
+TEST_F(ChmArchiveTest, FindsWhatChmlibsListingOfALargeDirectoryLeavesOut)
+{
+    // chmlib lists such a directory from a late chunk: about a third of 400 pages, no #SYSTEM.
+    QTemporaryDir dir;
+    QByteArray project = "[OPTIONS]\nDefault topic=p1.htm\nTitle=Many\n\n[FILES]\n";
+    for (int i = 1; i <= 400; ++i) {
+        helpbook::writeFile(dir.filePath(QStringLiteral("src/p%1.htm").arg(i)),
+            QStringLiteral("<html><body>page %1</body></html>").arg(i).toUtf8());
+        project += QStringLiteral("p%1.htm\n").arg(i).toUtf8();
+    }
+    helpbook::writeFile(dir.filePath(QStringLiteral("src/many.hhp")), project);
+    const QString chm = dir.filePath(QStringLiteral("many.chm"));
+    ASSERT_EQ(helpbook::compile(dir.filePath(QStringLiteral("src")), chm), QString());
+    ChmArchive many(chm);
+    ASSERT_TRUE(many.isOpen());
+    EXPECT_EQ(many.title(), QStringLiteral("Many"));
+    EXPECT_EQ(many.defaultTopic(), QStringLiteral("/p1.htm"));
+    int readable = 0;
+    for (int i = 1; i <= 400; ++i)
+        readable += many.read(QStringLiteral("/p%1.htm").arg(i)).value_or(QByteArray()).contains("page");
+    EXPECT_EQ(readable, 400);
+    EXPECT_EQ(many.resolve(QStringLiteral("P7.HTM")), QStringLiteral("/p7.htm"));
+    EXPECT_EQ(many.resolve(QStringLiteral("/p401.htm")), QString());
 }
 
 TEST(ChmArchive, AMissingOrDamagedFileDoesNotOpen)
@@ -88,8 +114,8 @@ TEST(HelpText, DecodesByMarkDeclarationUtf8AndLanguage)
         QString expected;
     } cases[] = {
         { "DeclaredBig5", "<meta charset=big5><p>" + big5, {}, "<meta charset=big5><p>" + chinese },
-        { "HttpEquivBig5", "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=BIG5\">" + big5,
-            {}, "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=BIG5\">" + chinese },
+        { "HttpEquivBig5", "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=BIG5\">" + big5, {},
+            "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=BIG5\">" + chinese },
         { "DeclarationBeatsFallback", "<meta charset='utf-8'>" + chinese.toUtf8(), "Big5",
             "<meta charset='utf-8'>" + chinese },
         { "Utf8WithoutDeclaration", chinese.toUtf8(), "Big5", chinese },
