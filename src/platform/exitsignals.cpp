@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Exit signals through a self-pipe: the handler writes one byte, the event loop does the rest.
+#include "platform/exitsignals.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vorundel {
+
+namespace {
+
+constexpr int kSignals[] = { SIGTERM, SIGHUP, SIGINT };
+int g_pipe[2] = { -1, -1 };
+volatile sig_atomic_t g_received = 0;
+
+void onSignal(int number)
+{
+    if (g_received) {
+        struct sigaction dfl = {};
+        dfl.sa_handler = SIG_DFL;
+        ::sigaction(number, &dfl, nullptr);
+        ::raise(number); // delivered when this handler returns
+        return;
+    }
+    g_received = number;
+    const int saved = errno;
+    const char byte = char(number);
+    (void)!::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+ExitSignals::ExitSignals()
+{
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+        return; // the default actions stay: the journal still holds the marks
+    }
+    g_received = 0;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kSignals)
+        ::sigaction(s, &action, nullptr);
+}
+
+ExitSignals::~ExitSignals()
+{
+    struct sigaction dfl = {};
+    dfl.sa_handler = SIG_DFL;
+    for (int s : kSignals)
+        ::sigaction(s, &dfl, nullptr);
+    notifier_.reset();
+    for (int& fd : g_pipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void ExitSignals::start(std::function<void(int)> onSignal)
+{
+    if (g_pipe[0] < 0)
+        return;
+    onSignal_ = std::move(onSignal);
+    notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        char byte = 0;
+        if (::read(g_pipe[0], &byte, 1) == 1 && onSignal_) {
+            notifier_->setEnabled(false);
+            onSignal_(static_cast<unsigned char>(byte));
+        }
+    });
+}
+
+} // namespace vorundel
