@@ -2,6 +2,7 @@
 #include "index/outline.h"
 #include "index/records.h"
 #include "platform/codepage.h"
+#include "platform/collectionlock.h"
 #include "platform/error.h"
 
 #include <QFile>
@@ -54,7 +55,8 @@ const char* const kRewriteHelp
       "per level, CR LF after every line, every line with \"=\" and its record (headings included).\n"
       "With OUT the result goes to OUT (created or replaced). Without it, FILE itself is replaced,\n"
       "but only when it is writable: a read-only or vanished FILE is left alone (exit 1).\n"
-      "After a load error nothing is written (exit 1). Writing replaces the file atomically.\n";
+      "After a load error nothing is written (exit 1). Writing replaces the file atomically.\n"
+      "While a reader window has the file to be written open, nothing is written (exit 1).\n";
 
 void printError(const QString& message)
 {
@@ -161,6 +163,14 @@ int dump(const QString& path)
 
 int rewrite(const QString& path, const std::optional<QString>& outPath)
 {
+    // The reader writes its index at exit: rewriting under it would lose one side's work.
+    const QString target = outPath ? *outPath : path;
+    const CollectionLock lock(target, CollectionLock::Create::No);
+    if (lock.state() == CollectionLock::State::HeldElsewhere) {
+        printError(
+            QStringLiteral("Not written: \"%1\" is open in a reader window; close the reader first.").arg(target));
+        return kFailed;
+    }
     Outline tree;
     Records records;
     if (const QString message = loadIndex(path, tree, records); !message.isEmpty()) {
@@ -194,9 +204,9 @@ int main(int argc, char** argv)
         return kOk;
     }
     const char* help = command == "check" ? kCheckHelp
-        : command == "dump"                ? kDumpHelp
-        : command == "rewrite"             ? kRewriteHelp
-                                           : nullptr;
+        : command == "dump"               ? kDumpHelp
+        : command == "rewrite"            ? kRewriteHelp
+                                          : nullptr;
     if (!help)
         return usageError(("unknown command \"" + std::string(command) + "\"").c_str());
 

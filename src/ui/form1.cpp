@@ -1,8 +1,11 @@
 #include "ui/form1.h"
 
+#include "index/marksjournal.h"
 #include "index/records.h"
 #include "index/unitscan.h"
 #include "links/references.h"
+#include "pictures/loader.h"
+#include "platform/collectionlock.h"
 #include "platform/error.h"
 #include "platform/fileattributes.h"
 #include "platform/nativepath.h"
@@ -27,6 +30,8 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace vorundel;
 
@@ -263,6 +268,7 @@ void TForm1::FormCreate()
         std::rethrow_exception(loaded->splitError);
     else
         records = std::move(loaded->records);
+    openJournal();
     outlineModel_->reload();
     OpenSettings();
     imgFolder = iniFile->ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), QStringLiteral("img\\"));
@@ -275,6 +281,38 @@ void TForm1::FormCreate()
         QStringLiteral("taisho"), QStringLiteral("service"), QString::fromLatin1(kDefaultServiceAddress));
     isAdmin = iniFile->ReadBool(QStringLiteral("system"), QStringLiteral("admin"), false);
     sortPic = iniFile->ReadBool(QStringLiteral("system"), QStringLiteral("sortpic"), false);
+    if (isAdmin && !journal_ && !lockedElsewhere_)
+        reportError(QStringLiteral("The index cannot be written; marks made in this window cannot be kept."));
+}
+
+void TForm1::openJournal()
+{
+    // Without an index there is nothing this window could write, and nothing to lock.
+    if (queryFileAccess(indexPath()) == FileAccess::Missing)
+        return;
+    lock_ = std::make_unique<CollectionLock>(indexPath());
+    if (lock_->state() == CollectionLock::State::HeldElsewhere) {
+        lockedElsewhere_ = true;
+        reportError(QStringLiteral("The index is open in another window; this window will not save it."));
+        return;
+    }
+    // Marks are journalled only where the exit can write them into the index; a journal left
+    // beside an index this run cannot write waits for a run that can.
+    if (!nodes.loadCompleted() || queryFileAccess(indexPath()) != FileAccess::Writable)
+        return;
+    journal_ = std::make_unique<MarksJournal>(indexPath());
+    runHandler([this] {
+        const JournalReplay replay = journal_->replay(nodes, records);
+        QStringList told;
+        if (replay.applied > 0)
+            told << QStringLiteral("Marks restored from an earlier run: %1.").arg(replay.applied);
+        if (replay.skipped() > 0)
+            told << QStringLiteral("Marks from an earlier run that could not be applied: %1; they are kept in \"%2\".")
+                        .arg(replay.skipped())
+                        .arg(journal_->unappliedPath());
+        if (!told.isEmpty())
+            reportError(told.join(QLatin1Char(' ')));
+    });
 }
 
 void TForm1::FormDestroy()
@@ -284,24 +322,56 @@ void TForm1::FormDestroy()
     destroyed_ = true;
     // Every step runs even when an earlier one fails: a settings file on a read-only medium
     // must not cost the marks of an editing session.
-    if (iniFile) {
-        runHandler([this] {
-            FormBounds bounds(*this);
-            SaveFormBounds(bounds);
-        });
-        runHandler(
-            [this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), tv->width()); });
-        runHandler([this] {
-            iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), Panel2->height());
-        });
-    }
+    saveWindowKeys();
     runHandler([this] {
         tv->hide();
         JoinRecords(nodes, records);
     });
-    runHandler([this] { SaveIndex(nodes, indexPath()); });
+    saveIndexAndJournal(nodes);
     records.clear();
     CloseSettings();
+    journal_.reset();
+    lock_.reset();
+}
+
+void TForm1::commitData()
+{
+    if (destroyed_)
+        return;
+    saveWindowKeys();
+    // A copy is joined: this window goes on showing display texts.
+    Outline joined = nodes;
+    JoinRecords(joined, records);
+    saveIndexAndJournal(joined);
+}
+
+void TForm1::saveWindowKeys()
+{
+    if (!iniFile || lockedElsewhere_)
+        return;
+    runHandler([this] {
+        FormBounds bounds(*this);
+        SaveFormBounds(bounds);
+    });
+    runHandler([this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), tv->width()); });
+    runHandler(
+        [this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), Panel2->height()); });
+}
+
+void TForm1::saveIndexAndJournal(const Outline& joined)
+{
+    if (lockedElsewhere_)
+        return;
+    bool saved = false;
+    runHandler([&] { saved = SaveIndex(joined, indexPath()); });
+    if (!journal_)
+        return;
+    if (saved)
+        runHandler([this] { journal_->remove(); });
+    else if (journal_->exists())
+        reportError(
+            QStringLiteral("The index was not saved; this session's marks are kept in \"%1\" for the next start.")
+                .arg(journal_->path()));
 }
 
 int TForm1::selectedNode() const
@@ -500,6 +570,15 @@ void TForm1::MarkPosition(int X, int Y)
     place.x = X;
     place.y = Y;
     records.set(d, FormatRecord(place));
+    if (journal_) {
+        try {
+            journal_->append(d, nodes.text(d), records[d]);
+        } catch (const Error& e) {
+            // Once: the mark is still kept in memory and saved at exit.
+            if (!std::exchange(journalFailed_, true))
+                reportError(e.message() + QStringLiteral(". Marks are kept until the window closes."));
+        }
+    }
     const int next = nodes.next(node);
     if (next >= 0) {
         selectNode(next);

@@ -20,6 +20,8 @@ class QTreeView;
 class TFrame1;
 
 namespace vorundel {
+class CollectionLock;
+class MarksJournal;
 class MatchModel;
 class OutlineModel;
 class IndexPreload;
@@ -38,6 +40,8 @@ public:
 
     void FormCreate();
     void FormDestroy();
+    // The session manager's request: save what FormDestroy saves, and go on running.
+    void commitData();
 
     // Handlers
     void tvClick(); // = ShowNote
@@ -91,6 +95,9 @@ public:
     bool isAdmin = false;
     bool sortPic = false;
 
+    // False when another window holds the collection: this one writes neither index nor bounds.
+    bool savesIndex() const { return !lockedElsewhere_; }
+
     const QString& programFolder() const { return programFolder_; }
     vorundel::OutlineModel* outlineModel() const { return outlineModel_; }
     vorundel::MatchModel* matchModel() const { return matchModel_; }
@@ -109,8 +116,16 @@ private:
     void pageArrived(const QString& path, const QImage& picture);
     void pageFailed(const QString& path, const QString& message);
     void readAheadAround(int node, const QString& shown);
+    void openJournal();
+    void saveWindowKeys();
+    // Saves the joined tree and, once the index holds the marks, drops the journal.
+    void saveIndexAndJournal(const vorundel::Outline& joined);
 
     QString programFolder_;
+    std::unique_ptr<vorundel::CollectionLock> lock_;
+    std::unique_ptr<vorundel::MarksJournal> journal_; // null: marks are not journalled
+    bool lockedElsewhere_ = false;
+    bool journalFailed_ = false;
     vorundel::OutlineModel* outlineModel_;
     vorundel::MatchModel* matchModel_;
     bool destroyed_ = false;

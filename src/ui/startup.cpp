@@ -1,5 +1,6 @@
 #include "ui/startup.h"
 
+#include "platform/exitsignals.h"
 #include "settings/collectionfolder.h"
 #include "ui/errorreporter.h"
 #include "ui/exitafterpaint.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSessionManager>
 
 #include <cstdio>
 #include <memory>
@@ -51,7 +53,7 @@ QString usageText()
                           "  --help   show this text\n");
 }
 
-int runReader(int argc, char** argv)
+int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
 {
     // --help needs no display.
     for (int i = 1; i < argc; ++i) {
@@ -62,6 +64,16 @@ int runReader(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    // Installed first and destroyed last, so a second signal during the exit ends the program at
+    // once. A logout, a closed terminal or Ctrl-C ends the event loop (and any modal one: a
+    // dialog, a message box) as closing the window does; the form's destruction below then runs
+    // FormDestroy. One that comes before the main loop runs ends the start-up instead.
+    ExitSignals exitSignals;
+    bool exitRequested = false;
+    exitSignals.start([&exitRequested](int) {
+        exitRequested = true;
+        QCoreApplication::exit(0);
+    });
     const StartupOptions options = parseCommandLine(QCoreApplication::arguments());
     if (options.usageError) {
         std::fputs(qPrintable(usageText()), stderr);
@@ -92,7 +104,13 @@ int runReader(int argc, char** argv)
         form.installEventFilter(&exitAfterPaint);
     form.show();
     form.TntEdit1->setFocus();
-    return app.exec();
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+        [&form](QSessionManager&) { runHandler([&] { form.commitData(); }); });
+#endif
+    if (shown)
+        shown(form);
+    return exitRequested ? 0 : app.exec();
 }
 
 } // namespace vorundel

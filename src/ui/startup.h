@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class TForm1;
+
 namespace vorundel {
 
 struct StartupOptions {
@@ -15,6 +19,7 @@ struct StartupOptions {
 StartupOptions parseCommandLine(const QStringList& arguments);
 QString usageText();
 
-int runReader(int argc, char** argv);
+// shown, when given, is called once the main window is shown (test programs drive the window).
+int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown = {});
 
 } // namespace vorundel

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reader's own start-up with a few marks made in it, for tests that end it from outside.
+//
+// readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice]
+// Messages go to stdout as "message: <text>" instead of a modal box. Once the window is shown and
+// every mark made, prints "ready" and then: waits for a signal (wait, the default), closes the
+// window (close), aborts (abort), or raises SIGTERM and, once the exit has begun, SIGTERM again
+// (signal-twice).
+#include "ui/errorreporter.h"
+#include "ui/form1.h"
+#include "ui/pagedecoder.h"
+#include "ui/startup.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Pages are decoded on a worker: a mark must land on the page its note shows.
+void waitForPicture(TForm1& form)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!form.pageDecoder()->pending().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Mark {
+    int node, x, y;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs("usage: readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice]\n", stderr);
+        return 2;
+    }
+    std::vector<Mark> marks;
+    std::string then = "wait";
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        Mark m {};
+        if (a == "--then" && i + 1 < argc)
+            then = argv[++i];
+        else if (std::sscanf(a.c_str(), "%d:%d:%d", &m.node, &m.x, &m.y) == 3)
+            marks.push_back(m);
+        else
+            return 2;
+    }
+    vorundel::setErrorSink([](const QString& m) { say(QStringLiteral("message: ") + m); });
+
+    static int readerArgc = 2;
+    static char* readerArgv[] = { argv[0], argv[1], nullptr };
+    return vorundel::runReader(readerArgc, readerArgv, [&](TForm1& form) {
+        for (const Mark& m : marks) {
+            form.selectNode(m.node);
+            form.ShowNote();
+            waitForPicture(form);
+            form.MarkPosition(m.x, m.y);
+        }
+        say(QStringLiteral("ready"));
+        if (then == "abort") {
+            std::abort();
+        } else if (then == "close") {
+            QTimer::singleShot(0, &form, [&form] { form.close(); });
+        } else if (then == "signal-twice") {
+            // aboutToQuit comes after the first signal has ended the loop, before FormDestroy.
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { std::raise(SIGTERM); });
+            QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        }
+    });
+}
