@@ -78,6 +78,11 @@ def main():
                 ratio(time(f"search/{query}/ours"), time(f"search/{query}/limit")), 1.5)
     at_most("save at exit, 1M nodes", "ours / write + fsync",
             ratio(time("save/1m/ours"), time("save/1m/limit")), 2.0)
+    # An absolute goal: what the journal's append and sync add to each mark, in milliseconds.
+    ours, plain = time("marks/1000/ours"), time("marks/1000/limit")
+    at_most("marks, 1,000 in a row", "ms added per mark by the journal",
+            (ours - plain) / 1000 if ours is not None and plain is not None else None, 2.0)
+    rows.append(("marks, 1,000 in a row", "(with journal / without)", ratio(ours, plain), "info", None))
     at_most("memory, 1M lines", "peak RSS / UTF-16 text",
             ratio(counter("memory/1m/ours", "peak_rss_bytes"), counter("memory/1m/ours", "text_bytes")), 2.5)
     # The floor: a window showing one line of CJK text in the reader's font, plus looking once
