@@ -2,6 +2,7 @@
 // The contents of a help file as a tree in reading order, and the walk from one page to the next.
 #include "help/helpcontents.h"
 
+#include "help/binarytoc.h"
 #include "help/chmarchive.h"
 #include "help/sitemap.h"
 #include "help/sitemaplinks.h"
@@ -11,31 +12,55 @@ namespace vorundel {
 HelpContents HelpContents::fromArchive(const ChmArchive& archive)
 {
     const std::optional<SitemapText> sitemap = readSitemap(archive, archive.contentsFile());
-    return sitemap ? fromSitemap(sitemap->html, sitemap->folder, &archive) : HelpContents {};
+    HelpContents contents = sitemap ? fromSitemap(sitemap->html, sitemap->folder, &archive) : HelpContents {};
+    return contents.isEmpty() ? fromBinaryToc(archive) : contents;
+}
+
+HelpContents HelpContents::fromBinaryToc(const ChmArchive& archive)
+{
+    const auto object
+        = [&](const char* name) { return archive.read(QString::fromLatin1(name)).value_or(QByteArray()); };
+    const BinaryTocObjects objects { object("/#TOCIDX"), object("/#TOPICS"), object("/#URLTBL"), object("/#URLSTR"),
+        object("/#STRINGS") };
+    HelpContents contents;
+    QList<int> openAt;
+    for (const BinaryTocEntry& e : parseBinaryToc(objects, archive.languageCharset()))
+        contents.append(e.title, e.local.isEmpty() ? QStringList() : QStringList { e.local }, e.depth,
+            QStringLiteral("/"), &archive, openAt);
+    return contents;
 }
 
 HelpContents HelpContents::fromSitemap(const QString& html, const QString& folder, const ChmArchive* archive)
 {
     HelpContents contents;
-    QList<int> openAt; // the last entry seen at each depth
+    QList<int> openAt;
     for (const SitemapEntry& e : parseSitemap(html)) {
-        ContentsEntry entry;
-        entry.title = e.name;
-        entry.depth = e.depth;
-        openAt.resize(e.depth);
-        entry.parent = openAt.isEmpty() ? -1 : openAt.constLast();
-        for (const SitemapEntry::Target& t : e.targets) {
-            if (const auto link = resolveSitemapLink(t.local, folder, archive)) {
-                entry.topic = *link;
-                break;
-            }
-        }
-        if (entry.title.isEmpty())
-            entry.title = entry.topic.path.mid(entry.topic.path.lastIndexOf(QLatin1Char('/')) + 1);
-        openAt.append(int(contents.entries_.size()));
-        contents.entries_.append(entry);
+        QStringList locals;
+        for (const SitemapEntry::Target& t : e.targets)
+            locals << t.local;
+        contents.append(e.name, locals, e.depth, folder, archive, openAt);
     }
     return contents;
+}
+
+void HelpContents::append(const QString& title, const QStringList& locals, int depth, const QString& folder,
+    const ChmArchive* archive, QList<int>& openAt)
+{
+    ContentsEntry entry;
+    entry.title = title;
+    openAt.resize(qMin(depth, int(openAt.size())));
+    entry.depth = int(openAt.size()); // a depth never skips a level
+    entry.parent = openAt.isEmpty() ? -1 : openAt.constLast();
+    for (const QString& local : locals) {
+        if (const auto link = resolveSitemapLink(local, folder, archive)) {
+            entry.topic = *link;
+            break;
+        }
+    }
+    if (entry.title.isEmpty())
+        entry.title = entry.topic.path.mid(entry.topic.path.lastIndexOf(QLatin1Char('/')) + 1);
+    openAt.append(int(entries_.size()));
+    entries_.append(entry);
 }
 
 int HelpContents::find(const QString& path, const QString& fragment) const

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vorundel {
 
@@ -19,8 +20,9 @@ struct ContentsEntry {
 
 class HelpContents {
 public:
-    // From the archive's .hhc; empty when it has none or it cannot be read.
+    // From the archive's .hhc, else (none, or unreadable) from its compiled table of contents.
     static HelpContents fromArchive(const ChmArchive& archive);
+    static HelpContents fromBinaryToc(const ChmArchive& archive);
     static HelpContents fromSitemap(const QString& html, const QString& sitemapFolder, const ChmArchive* archive);
 
     const QList<ContentsEntry>& entries() const { return entries_; }
@@ -33,6 +35,9 @@ public:
     int previous(int from) const;
 
 private:
+    void append(const QString& title, const QStringList& locals, int depth, const QString& folder,
+        const ChmArchive* archive, QList<int>& openAt);
+
     QList<ContentsEntry> entries_;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help window on real CHM files from HTML Help compilers: one line per file.
+#include "help/chmarchive.h"
 #include "help/findbar.h"
+#include "help/helpcontents.h"
 #include "helpfixture.h"
 
 #include <QLineEdit>
@@ -91,3 +93,22 @@ TEST_F(HelpCorpus, EachFileShowsItsStartContentsIndexFindAndSearch)
 }
 
 } // namespace
+
+TEST(HelpCorpusContents, TheCompiledTableOfContentsMatchesTheSitemap)
+{
+    const QString path = kCorpus + QStringLiteral("/svn-book.chm");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no " << path.toStdString();
+    const ChmArchive chm(path);
+    const HelpContents sitemap = HelpContents::fromArchive(chm);
+    const HelpContents compiled = HelpContents::fromBinaryToc(chm);
+    ASSERT_EQ(compiled.entries().size(), sitemap.entries().size());
+    for (int i = 0; i < sitemap.entries().size(); ++i) {
+        const ContentsEntry& a = sitemap.entries()[i];
+        const ContentsEntry& b = compiled.entries()[i];
+        SCOPED_TRACE(a.title.toStdString());
+        EXPECT_EQ(b.title, QString(a.title).remove(QChar(0x2014))) << "the compiler could not keep the dash";
+        EXPECT_EQ(b.topic, a.topic);
+        EXPECT_EQ(b.parent, a.parent);
+    }
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a help file without a window: sitemaps, links, the contents walk, the index filter, search.
+#include "help/binarytoc.h"
 #include "help/chmarchive.h"
 #include "help/helpcontents.h"
 #include "help/keywordindex.h"
@@ -123,6 +124,63 @@ TEST(HelpContents, NextAndPreviousWalkThePagesInReadingOrder)
     EXPECT_EQ(c.find(QStringLiteral("/2.htm"), QStringLiteral("b")), 3);
     EXPECT_EQ(c.find(QStringLiteral("/2.htm"), QStringLiteral("nowhere")), 2);
     EXPECT_EQ(c.find(QStringLiteral("/9.htm")), -1);
+}
+
+// A compiled table of contents: entries of 20 bytes (28 with a child), topics, URL rows, names.
+struct TocBuilder {
+    BinaryTocObjects o;
+    static void put(QByteArray& b, qsizetype at, quint32 v)
+    {
+        if (b.size() < at + 4)
+            b.resize(at + 4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((v >> (8 * i)) & 0xFF);
+    }
+    // An entry at `at` showing topic t (title and page), its next sibling and first child.
+    void entry(quint32 at, quint32 topic, quint32 next, quint32 child = 0)
+    {
+        put(o.tocidx, at + 4, 0x8 | (child ? 0x4 : 0));
+        put(o.tocidx, at + 8, topic);
+        put(o.tocidx, at + 16, next);
+        if (child)
+            put(o.tocidx, at + 20, child);
+        const quint32 title = quint32(o.strings.size()), name = quint32(o.urlstr.size());
+        o.strings += QStringLiteral("T%1").arg(topic).toUtf8() + '\0';
+        o.urlstr += QByteArray(8, '\0') + QStringLiteral("p%1.htm").arg(topic).toUtf8() + '\0';
+        put(o.topics, topic * 16 + 4, title);
+        put(o.topics, topic * 16 + 8, topic * 12);
+        put(o.urltbl, topic * 12 + 8, name);
+    }
+};
+
+TEST(BinaryToc, WalksInReadingOrderAndStopsAtDamage)
+{
+    TocBuilder b;
+    TocBuilder::put(b.o.tocidx, 0, 0x100);
+    b.entry(0x100, 0, 0x200, 0x300); // T0 with child T2, then T1
+    b.entry(0x200, 1, 0);
+    b.entry(0x300, 2, 0);
+    const auto shape = [](const QList<BinaryTocEntry>& entries) {
+        QStringList s;
+        for (const BinaryTocEntry& e : entries)
+            s << QStringLiteral("%1:%2:%3").arg(e.depth).arg(e.title, e.local);
+        return s.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(shape(parseBinaryToc(b.o, {})), QStringLiteral("0:T0:p0.htm 1:T2:p2.htm 0:T1:p1.htm"));
+
+    TocBuilder loop = b; // T1's sibling is T0 again
+    TocBuilder::put(loop.o.tocidx, 0x200 + 16, 0x100);
+    EXPECT_EQ(shape(parseBinaryToc(loop.o, {})), QStringLiteral("0:T0:p0.htm 1:T2:p2.htm 0:T1:p1.htm"));
+
+    TocBuilder outside = b; // the child lies beyond the object
+    TocBuilder::put(outside.o.tocidx, 0x100 + 20, 0x7FFFFFF0);
+    EXPECT_EQ(shape(parseBinaryToc(outside.o, {})), QStringLiteral("0:T0:p0.htm"));
+
+    TocBuilder badTopic = b; // a topic number past #TOPICS: a heading with no title or page
+    TocBuilder::put(badTopic.o.tocidx, 0x200 + 8, 0x40000000);
+    EXPECT_EQ(shape(parseBinaryToc(badTopic.o, {})), QStringLiteral("0:T0:p0.htm 1:T2:p2.htm 0::"));
+
+    EXPECT_TRUE(parseBinaryToc({}, {}).isEmpty());
 }
 
 TEST(KeywordIndex, TheFilterMatchesFoldedAndWidthFreeKeywords)
