@@ -22,24 +22,30 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1; // a load or write error
 constexpr int kUsage = 2;
 
-const char* const kUsageText = "Usage: vorundel-index COMMAND [--help] FILE...\n"
+const char* const kUsageText = "Usage: vorundel-index COMMAND [--help] [--from CODEPAGE] FILE...\n"
                                "\n"
                                "Commands:\n"
                                "  check FILE          load and split FILE as the reader does; print the counts\n"
                                "  dump FILE           print every node as one JSON object per line\n"
                                "  rewrite FILE [OUT]  load, split, join and write FILE as the reader does at exit\n"
                                "\n"
+                               "--from CODEPAGE reads a FILE without a byte-order mark in that code page (any\n"
+                               "iconv name, e.g. CP950, GBK) instead of the reader's choice: the locale's when\n"
+                               "every byte decodes in it, else CP950.\n"
+                               "\n"
                                "Exit status: 0 done, 1 load or write error (the reader's message on stderr),\n"
                                "2 usage error. \"vorundel-index COMMAND --help\" describes one command.\n";
 
-const char* const kCheckHelp = "Usage: vorundel-index check FILE\n"
+const char* const kCheckHelp = "Usage: vorundel-index check [--from CODEPAGE] FILE\n"
                                "\n"
                                "Loads the index FILE and splits its lines into display texts and records, as the\n"
-                               "reader does at start-up, and prints \"N nodes, H headings, M notes\".\n"
+                               "reader does at start-up, and prints \"N nodes, H headings, M notes\"; for a file\n"
+                               "without a byte-order mark a second line names the code page it was read in, and\n"
+                               "says when some bytes did not decode in it (the reader then never writes it).\n"
                                "On a load error prints the reader's message on stderr and exits with 1.\n";
 
 const char* const kDumpHelp
-    = "Usage: vorundel-index dump FILE\n"
+    = "Usage: vorundel-index dump [--from CODEPAGE] FILE\n"
       "\n"
       "Loads and splits the index FILE as \"check\" does and prints one JSON object per node and line,\n"
       "with the keys index, depth, data (the node data: its index for a note, -1 for a heading),\n"
@@ -48,15 +54,21 @@ const char* const kDumpHelp
       "After a level error the nodes read so far are printed, then the message on stderr, exit 1.\n";
 
 const char* const kRewriteHelp
-    = "Usage: vorundel-index rewrite FILE [OUT]\n"
+    = "Usage: vorundel-index rewrite [--from CODEPAGE] FILE [OUT]\n"
       "\n"
       "Loads and splits the index FILE, joins display texts and records back into lines, and writes\n"
       "the result as the reader writes its index at exit: UTF-16LE with a byte-order mark, one TAB\n"
       "per level, CR LF after every line, every line with \"=\" and its record (headings included).\n"
       "With OUT the result goes to OUT (created or replaced). Without it, FILE itself is replaced,\n"
       "but only when it is writable: a read-only or vanished FILE is left alone (exit 1).\n"
-      "After a load error nothing is written (exit 1). Writing replaces the file atomically.\n"
-      "While a reader window has the file to be written open, nothing is written (exit 1).\n";
+      "After a load error nothing is written (exit 1), nor when some bytes of a file without a
+"
+      "byte-order mark do not decode (name its code page with --from). Writing replaces the file
+"
+      "atomically. UTF-16LE holds every character, so this converts a file from its code page.
+"
+      "While a reader window has the file to be written open, nothing is written (exit 1).
+";
 
 void printError(const QString& message)
 {
@@ -73,11 +85,11 @@ int usageError(const char* what)
 
 // Loads and splits; after a load error the partial tree is split too, so it can be shown.
 // Returns the load error's message, empty when the load completed.
-QString loadIndex(const QString& path, Outline& tree, Records& records)
+QString loadIndex(const QString& path, const char* codeset, Outline& tree, Records& records)
 {
     QString message;
     try {
-        tree.LoadFromFile(path);
+        tree.LoadFromFile(path, codeset);
     } catch (const Error& e) {
         message = e.message();
     }
@@ -114,11 +126,11 @@ void appendJsonString(std::string& out, std::u16string_view s)
     out += '"';
 }
 
-int check(const QString& path)
+int check(const QString& path, const char* codeset)
 {
     Outline tree;
     Records records;
-    if (const QString message = loadIndex(path, tree, records); !message.isEmpty()) {
+    if (const QString message = loadIndex(path, codeset, tree, records); !message.isEmpty()) {
         printError(message);
         return kFailed;
     }
@@ -126,15 +138,18 @@ int check(const QString& path)
     for (int i = 0; i < tree.count(); ++i)
         headings += tree.data(i) == -1;
     std::printf("%d nodes, %d headings, %d notes\n", tree.count(), headings, tree.count() - headings);
+    if (!tree.narrowCodesetRead().empty())
+        std::printf("narrow text read as %s%s\n", tree.narrowCodesetRead().c_str(),
+            tree.decodedWithoutLoss() ? "" : ", with bytes that do not decode in it (name the code page with --from)");
     return kOk;
 }
 
-int dump(const QString& path)
+int dump(const QString& path, const char* codeset)
 {
     Outline tree;
     Records records;
     // The message of a level error comes after the nodes read so far.
-    const QString message = loadIndex(path, tree, records);
+    const QString message = loadIndex(path, codeset, tree, records);
 
     std::string out;
     out.reserve(1 << 20);
@@ -161,7 +176,7 @@ int dump(const QString& path)
     return kFailed;
 }
 
-int rewrite(const QString& path, const std::optional<QString>& outPath)
+int rewrite(const QString& path, const char* codeset, const std::optional<QString>& outPath)
 {
     // The reader writes its index at exit: rewriting under it would lose one side's work.
     const QString target = outPath ? *outPath : path;
@@ -173,8 +188,14 @@ int rewrite(const QString& path, const std::optional<QString>& outPath)
     }
     Outline tree;
     Records records;
-    if (const QString message = loadIndex(path, tree, records); !message.isEmpty()) {
+    if (const QString message = loadIndex(path, codeset, tree, records); !message.isEmpty()) {
         printError(message);
+        return kFailed;
+    }
+    if (!tree.decodedWithoutLoss()) {
+        // Written out, the characters that did not decode would be gone.
+        printError(QStringLiteral("Not written: \"%1\" does not decode in %2; name its code page with --from.")
+                       .arg(path, QString::fromStdString(tree.narrowCodesetRead())));
         return kFailed;
     }
     JoinRecords(tree, records);
@@ -211,6 +232,7 @@ int main(int argc, char** argv)
         return usageError(("unknown command \"" + std::string(command) + "\"").c_str());
 
     std::vector<QString> files;
+    std::optional<std::string> codeset;
     bool optionsEnd = false;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -218,7 +240,13 @@ int main(int argc, char** argv)
             std::fputs(help, stdout);
             return kOk;
         }
-        if (!optionsEnd && arg == "--") {
+        if (!optionsEnd && (arg == "--from" || arg.starts_with("--from="))) {
+            if (arg == "--from" && i + 1 == argc)
+                return usageError("--from needs a CODEPAGE");
+            codeset = arg == "--from" ? std::string(argv[++i]) : std::string(arg.substr(7));
+            if (codeset->empty() || !codesetKnown(codeset->c_str()))
+                return usageError(("unknown code page \"" + *codeset + "\"").c_str());
+        } else if (!optionsEnd && arg == "--") {
             optionsEnd = true;
         } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             return usageError(("unknown option \"" + std::string(arg) + "\"").c_str());
@@ -232,9 +260,10 @@ int main(int argc, char** argv)
     if (files.size() > most)
         return usageError("too many arguments");
 
+    const char* const from = codeset ? codeset->c_str() : nullptr;
     if (command == "check")
-        return check(files[0]);
+        return check(files[0], from);
     if (command == "dump")
-        return dump(files[0]);
-    return rewrite(files[0], files.size() > 1 ? std::optional(files[1]) : std::nullopt);
+        return dump(files[0], from);
+    return rewrite(files[0], from, files.size() > 1 ? std::optional(files[1]) : std::nullopt);
 }

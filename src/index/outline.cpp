@@ -271,7 +271,7 @@ void Outline::cutLines(const char16_t* begin, const char16_t* end)
     }
 }
 
-void Outline::LoadFromFile(const QString& path)
+void Outline::LoadFromFile(const QString& path, const char* narrowCodeset)
 {
     clear();
     loadCompleted_ = false;
@@ -292,16 +292,41 @@ void Outline::LoadFromFile(const QString& path)
         const std::string_view content = utf8Mark
             ? std::string_view(reinterpret_cast<const char*>(bytes) + 3, size - 3)
             : std::string_view(reinterpret_cast<const char*>(bytes), size);
-        if (utf8Mark || narrowIsUtf8()) {
-            loaded_ = uninitializedUnits(content.size());
-            loadedSize_ = decodeUtf8(content, loaded_.get());
-        } else {
-            const std::u16string wide = decodeNarrow(content);
+        // Decodes content in codeset into the text pool; true when every byte decoded.
+        auto decodeIn = [&](const char* codeset) {
+            bool lossy = false;
+            if (codeset == nullptr) { // UTF-8, straight into the pool
+                loaded_ = uninitializedUnits(content.size());
+                loadedSize_ = decodeUtf8(content, loaded_.get(), &lossy);
+                return !lossy;
+            }
+            const std::u16string wide = decodeNarrow(content, codeset, &lossy);
             if (wide.size() > kMaxUnits)
                 throwOpenError(path, EFBIG);
             loaded_ = uninitializedUnits(wide.size());
             loadedSize_ = wide.size();
             std::copy(wide.begin(), wide.end(), loaded_.get());
+            return !lossy;
+        };
+        if (utf8Mark) {
+            decodeIn(nullptr);
+        } else if (narrowCodeset) {
+            narrowCodesetRead_ = narrowCodeset;
+            decodedWithoutLoss_ = decodeIn(narrowCodeset);
+        } else {
+            // The locale's code page when all of it decodes there; else the code page of
+            // Traditional Chinese Windows, where the collections are made; else the locale's
+            // reading with U+FFFD, flagged so that it is never written back.
+            const char* const locale = vorundel::narrowCodeset();
+            narrowCodesetRead_ = locale;
+            if (!decodeIn(narrowIsUtf8() ? nullptr : locale)) {
+                if (decodeIn(kWindowsCodeset)) {
+                    narrowCodesetRead_ = kWindowsCodeset;
+                } else {
+                    decodeIn(narrowIsUtf8() ? nullptr : locale);
+                    decodedWithoutLoss_ = false;
+                }
+            }
         }
         file.units.reset();
         cutLines(loaded_.get(), loaded_.get() + loadedSize_);

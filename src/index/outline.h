@@ -54,10 +54,13 @@ public:
     // first node); throws std::invalid_argument otherwise.
     void append(int depth, std::u16string_view text);
 
-    // Reads the file (FF FE, FE FF, EF BB BF or the narrow code page), replacing the tree.
+    // Reads the file (FF FE, FE FF, EF BB BF or narrow text), replacing the tree. Narrow text is
+    // read in narrowCodeset when one is named; else in the locale's code page when every byte
+    // decodes in it, else in CP950 when every byte decodes in that, else in the locale's with
+    // U+FFFD for what does not decode (see decodedWithoutLoss).
     // Throws Error: "Cannot open file "%s". %s" or "Invalid level (%d) for item "%s"";
     // after a level error the nodes made so far stay.
-    void LoadFromFile(const QString& path);
+    void LoadFromFile(const QString& path, const char* narrowCodeset = nullptr);
     // Writes FF FE and every node as UTF-16LE, one TAB per level, CR LF after each, atomically.
     // Throws Error "Cannot create file "%s". %s"; the old file stays whole then.
     void SaveToFile(const QString& path) const;
@@ -66,6 +69,11 @@ public:
 
     // False after a load that stopped at an error: such a tree is only part of the user's file.
     bool loadCompleted() const noexcept { return loadCompleted_; }
+    // False when the last load met bytes its code page could not decode: writing such a tree
+    // back would replace the user's characters with U+FFFD.
+    bool decodedWithoutLoss() const noexcept { return decodedWithoutLoss_; }
+    // The character set the last load read narrow text in; empty when the file had a mark.
+    const std::string& narrowCodesetRead() const noexcept { return narrowCodesetRead_; }
 
     // The decoded file the last load made; empty for a tree built by append.
     FrozenText loadedText() const { return { loaded_, loadedSize_ }; }
@@ -93,6 +101,8 @@ private:
     mutable std::vector<std::int32_t> childStart_, children_;
     mutable bool childIndexValid_ = false;
     bool loadCompleted_ = true;
+    bool decodedWithoutLoss_ = true;
+    std::string narrowCodesetRead_;
 };
 
 } // namespace vorundel

@@ -159,7 +159,7 @@ std::u16string FormatRecord(const Tplaceholder& place)
 
 bool SaveIndex(const Outline& tree, const QString& indexPath)
 {
-    if (!tree.loadCompleted() || queryFileAccess(indexPath) != FileAccess::Writable)
+    if (!tree.loadCompleted() || !tree.decodedWithoutLoss() || queryFileAccess(indexPath) != FileAccess::Writable)
         return false;
     tree.SaveToFile(indexPath);
     return true;

@@ -1,7 +1,7 @@
 #include "links/documentcommand.h"
 
 #include "links/references.h"
-#include "platform/nativepath.h"
+#include "platform/casefoldpath.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -29,9 +29,9 @@ QString DocumentCommand::resolvedTarget(const QString& programFolder) const
 {
     if (isWebAddress())
         return target;
-    // Always absolute, so a stored name can never be read as an option of the opener.
-    const QDir folder(QDir(programFolder).absolutePath());
-    return QDir::cleanPath(folder.absoluteFilePath(nativePath(target)));
+    // Always absolute, so a stored name can never be read as an option of the opener; and as the
+    // name lies on disk, found in any case like Windows does, since the opener is case-sensitive.
+    return QDir::cleanPath(resolveCasePath(QDir(programFolder).absolutePath(), target));
 }
 
 DocumentCommand volumeCommand(int buttonTag)

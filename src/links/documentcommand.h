@@ -19,7 +19,7 @@ struct DocumentCommand {
     QString commandLine() const;
     bool isWebAddress() const; // "scheme://..." rather than a file
     // What to hand to the opener: a web address as it stands, a file (or the CHM file) as one absolute
-    // path under programFolder, its "\" separators turned into folders.
+    // path under programFolder, its "\" separators turned into folders, each found in any case.
     QString resolvedTarget(const QString& programFolder) const;
     bool operator==(const DocumentCommand&) const = default;
 };

@@ -84,12 +84,13 @@ private:
     iconv_t cd_;
 };
 
-std::u16string decodeAscii(std::string_view bytes)
+std::u16string decodeAscii(std::string_view bytes, bool& lossy)
 {
     std::u16string out(bytes.size(), u'\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         out[i] = b < 0x80 ? char16_t(b) : kReplacement;
+        lossy |= b >= 0x80;
     }
     return out;
 }
@@ -129,15 +130,18 @@ void runIconv(iconv_t cd, char* in, std::size_t inLeft, Out& out, SkipBad skipBa
     out.resize(written);
 }
 
-std::u16string decodeIconv(std::string_view bytes, const char* codeset)
+std::u16string decodeIconv(std::string_view bytes, const char* codeset, bool& lossy)
 {
     Iconv cd(kWideCodeset, codeset);
-    if (!cd.ok())
-        return decodeAscii(bytes); // unknown character set: only what every code page shares
+    if (!cd.ok()) {
+        lossy = true;
+        return decodeAscii(bytes, lossy); // unknown character set: only what every code page shares
+    }
     // Every code page in use gives at most one UTF-16 unit per byte; E2BIG grows it otherwise.
     std::u16string out(bytes.size() + 8, u'\0');
     runIconv(cd.get(), const_cast<char*>(bytes.data()), bytes.size(), out,
-        [](char16_t& replacement, char*& in, std::size_t& inLeft) {
+        [&lossy](char16_t& replacement, char*& in, std::size_t& inLeft) {
+            lossy = true;
             // EILSEQ, EINVAL (a sequence cut off by the end): the byte becomes U+FFFD, go on after it.
             replacement = kReplacement;
             ++in;
@@ -214,8 +218,9 @@ bool narrowIsUtf8()
     return utf8;
 }
 
-std::size_t decodeUtf8(std::string_view bytes, char16_t* out)
+std::size_t decodeUtf8(std::string_view bytes, char16_t* out, bool* lossy)
 {
+    bool bad = false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     char16_t* o = out;
@@ -258,6 +263,7 @@ std::size_t decodeUtf8(std::string_view bytes, char16_t* out)
                 hi = 0x8F;
         } else {
             *o++ = kReplacement;
+            bad = true;
             ++p;
             continue;
         }
@@ -276,6 +282,7 @@ std::size_t decodeUtf8(std::string_view bytes, char16_t* out)
         if (!complete) {
             // The valid prefix read so far is one maximal subpart: one U+FFFD for all of it.
             *o++ = kReplacement;
+            bad = true;
             p = q;
             continue;
         }
@@ -288,19 +295,34 @@ std::size_t decodeUtf8(std::string_view bytes, char16_t* out)
             *o++ = char16_t(c);
         }
     }
+    if (lossy)
+        *lossy = bad;
     return std::size_t(o - out);
 }
 
-std::u16string decodeNarrow(std::string_view bytes, const char* codeset)
+std::u16string decodeNarrow(std::string_view bytes, const char* codeset, bool* lossy)
 {
+    bool bad = false;
+    std::u16string out;
     if (isUtf8(codeset)) {
-        std::u16string out(bytes.size(), u'\0');
-        out.resize(decodeUtf8(bytes, out.data()));
-        return out;
+        out.resize(bytes.size());
+        out.resize(decodeUtf8(bytes, out.data(), &bad));
+    } else if (isAscii(codeset)) {
+        out = decodeAscii(bytes, bad);
+    } else {
+        out = decodeIconv(bytes, codeset, bad);
     }
-    if (isAscii(codeset))
-        return decodeAscii(bytes);
-    return decodeIconv(bytes, codeset);
+    if (lossy)
+        *lossy = bad;
+    return out;
+}
+
+bool codesetKnown(const char* codeset)
+{
+    if (isUtf8(codeset) || isAscii(codeset))
+        return true;
+    const Iconv cd(kWideCodeset, codeset);
+    return cd.ok();
 }
 
 std::string encodeNarrow(std::u16string_view text, const char* codeset)

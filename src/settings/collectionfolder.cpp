@@ -1,5 +1,6 @@
 #include "settings/collectionfolder.h"
 
+#include "platform/casefoldpath.h"
 #include "platform/configdir.h"
 #include "platform/fileattributes.h"
 #include "settings/inifile.h"
@@ -18,7 +19,7 @@ const QString kLastKey = QStringLiteral("last");
 
 bool holdsIndex(const QString& folder)
 {
-    return !folder.isEmpty() && regularFileExists(QDir(folder).filePath(QStringLiteral("data.txt")));
+    return !folder.isEmpty() && regularFileExists(resolveCasePath(folder, QStringLiteral("data.txt")));
 }
 
 } // namespace

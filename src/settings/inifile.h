@@ -8,8 +8,12 @@ namespace vorundel {
 // after the first "=", trimmed, one pair of surrounding quotes removed, at most 2047 characters.
 // A write replaces the value in place keeping every other line, appends a missing key at the end
 // of its section and a missing section at the end of the file, and reaches the file at once
-// (atomically), creating the file and its folders. A write that changes nothing leaves the file
-// alone. Reads never fail. The file is UTF-8; bytes of lines not edited are kept as they are.
+// (atomically), creating the file and its folders, with CR LF line ends; an existing file keeps
+// its own. CR LF, LF and a lone CR end a line. A new section follows the last line directly.
+// A write that changes nothing leaves the file alone. Reads never fail. A file with a mark
+// (UTF-16LE, UTF-16BE, UTF-8) is read and written in that encoding, mark kept; narrow values are
+// UTF-8 when valid, else CP950, and a narrow file that is CP950 gets its new text in CP950.
+// Bytes of lines not edited are kept as they are.
 class IniFile {
 public:
     explicit IniFile(QString path);

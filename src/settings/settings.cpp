@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/casefoldpath.h"
 #include "platform/configdir.h"
 #include "platform/fileattributes.h"
 
@@ -17,11 +18,12 @@ const QString kWindowSection = QStringLiteral("window");
 
 QString settingsFilePath()
 {
-    const QDir here = QDir::current();
+    const QString here = QDir::currentPath();
     // A read-only or missing marker means the program's folder cannot take the settings (a CD, a
     // shared install); the user's own configuration folder stands in for the system drive.
-    if (queryFileAccess(here.absoluteFilePath(QStringLiteral("zemorin100.txt"))) == FileAccess::Writable)
-        return here.absoluteFilePath(QStringLiteral("zemorin100.ini"));
+    // Both names are found in any case, as on the Windows disk the collection was copied from.
+    if (queryFileAccess(resolveCasePath(here, QStringLiteral("zemorin100.txt"))) == FileAccess::Writable)
+        return resolveCasePath(here, QStringLiteral("zemorin100.ini"));
     return userConfigDir() + QStringLiteral("/zemorin100.ini");
 }
 

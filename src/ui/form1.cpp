@@ -6,9 +6,10 @@
 #include "links/references.h"
 #include "pictures/loader.h"
 #include "platform/collectionlock.h"
+#include "platform/casefoldpath.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/fileattributes.h"
-#include "platform/nativepath.h"
 #include "settings/settings.h"
 #include "ui/documentopener.h"
 #include "ui/errorreporter.h"
@@ -21,6 +22,7 @@
 #include "ui/splitterbar.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -240,9 +243,26 @@ void TForm1::buildControls()
         [this](const QString& path, const QString& message) { runHandler([&] { pageFailed(path, message); }); });
 }
 
+QString TForm1::indexPathIn(const QString& programFolder)
+{
+    return resolveCasePath(QDir(programFolder).absolutePath(), QStringLiteral("data.txt"));
+}
+
 QString TForm1::indexPath() const
 {
-    return programFolder_ + QStringLiteral("/data.txt");
+    if (indexPath_.isEmpty())
+        indexPath_ = indexPathIn(programFolder_);
+    return indexPath_;
+}
+
+void TForm1::reportUndecodedIndex()
+{
+    reportError(QStringLiteral("The index \"%1\" is shown read-only: its text is in an unknown code page "
+                               "(neither %2 nor CP950), and saving it would lose the characters that do "
+                               "not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "
+                               "\"%1\", with CODEPAGE the code page it was written in (e.g. GBK).")
+                    .arg(QDir::cleanPath(QFileInfo(indexPath()).absoluteFilePath()),
+                        QString::fromLatin1(narrowCodeset())));
 }
 
 void TForm1::FormCreate()
@@ -260,6 +280,9 @@ void TForm1::FormCreate()
         if (loaded->loadError)
             std::rethrow_exception(loaded->loadError);
     });
+    // Told once the window is up, not in the middle of the start-up.
+    if (!nodes.decodedWithoutLoss())
+        QTimer::singleShot(0, this, [this] { reportUndecodedIndex(); });
     setArchiveOnly(indexPath());
     records.clear();
     if (!loaded)
@@ -298,7 +321,7 @@ void TForm1::openJournal()
     }
     // Marks are journalled only where the exit can write them into the index; a journal left
     // beside an index this run cannot write waits for a run that can.
-    if (!nodes.loadCompleted() || queryFileAccess(indexPath()) != FileAccess::Writable)
+    if (!nodes.loadCompleted() || !nodes.decodedWithoutLoss() || queryFileAccess(indexPath()) != FileAccess::Writable)
         return;
     journal_ = std::make_unique<MarksJournal>(indexPath());
     runHandler([this] {
@@ -430,7 +453,7 @@ void TForm1::ShowNote()
 
 QString TForm1::imagePath(const QString& name) const
 {
-    return nativePath(imgFolder + name.left(1) + QLatin1Char('\\') + name);
+    return resolveCasePath(programFolder_, imgFolder + name.left(1) + QLatin1Char('\\') + name);
 }
 
 void TForm1::placePage(std::int32_t d, const Tplaceholder& place)

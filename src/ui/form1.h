@@ -43,6 +43,9 @@ public:
     // The session manager's request: save what FormDestroy saves, and go on running.
     void commitData();
 
+    // The index file of a collection folder as indexPath() finds it: data.txt in any case.
+    static QString indexPathIn(const QString& programFolder);
+
     // Handlers
     void tvClick(); // = ShowNote
     void ShowNote();
@@ -109,7 +112,10 @@ protected:
 private:
     void buildControls();
     void carryOut(const vorundel::DocumentCommand& command);
+    // The index file: data.txt in any case, the one that was read; exit writes back that file.
     QString indexPath() const;
+    void reportUndecodedIndex();
+    // The page image file of an image name, as it lies on disk (found in any case).
     QString imagePath(const QString& name) const;
     // The scroll rule for node d, against the picture now in Image1.
     void placePage(std::int32_t d, const vorundel::Tplaceholder& place);
@@ -126,6 +132,7 @@ private:
     std::unique_ptr<vorundel::MarksJournal> journal_; // null: marks are not journalled
     bool lockedElsewhere_ = false;
     bool journalFailed_ = false;
+    mutable QString indexPath_; // fixed at the first use, so exit writes the file that was read
     vorundel::OutlineModel* outlineModel_;
     vorundel::MatchModel* matchModel_;
     bool destroyed_ = false;

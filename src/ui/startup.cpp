@@ -87,7 +87,7 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     // The splash is painted before the long load in the main window's creation.
     // The index is read while the splash paints (most of which is the font set-up); FormCreate
     // takes it, reporting what the load reports.
-    auto preload = std::make_unique<IndexPreload>(QDir(folder).absoluteFilePath(QStringLiteral("data.txt")));
+    auto preload = std::make_unique<IndexPreload>(TForm1::indexPathIn(folder));
     auto splash = std::make_unique<Tsplashscreen>();
     splash->show();
     splash->repaint();
@@ -96,7 +96,7 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     TForm1 form(folder, std::move(preload));
     splash->hide();
     splash.reset();
-    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("data.txt"))))
+    if (QFileInfo::exists(TForm1::indexPathIn(folder)))
         rememberCollectionFolder(folder);
 
     ExitAfterPaint exitAfterPaint;

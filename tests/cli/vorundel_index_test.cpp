@@ -117,14 +117,14 @@ TEST_F(VorundelIndex, CheckCounts)
 {
     const Result r = run({ "check", dir.write("data.txt", kFourLines) });
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "4 nodes, 2 headings, 2 notes\n");
+    EXPECT_EQ(r.out, "4 nodes, 2 headings, 2 notes\nnarrow text read as UTF-8\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(TempFolder::read(dir.path("data.txt")), kFourLines) << "check writes nothing";
 
-    EXPECT_EQ(run({ "check", dir.write("empty.txt", "") }).out, "0 nodes, 0 headings, 0 notes\n");
+    EXPECT_EQ(run({ "check", dir.write("empty.txt", "") }).out, "0 nodes, 0 headings, 0 notes\nnarrow text read as UTF-8\n");
     // A file whose name starts with "-" after "--".
     dir.write("-odd.txt", "A=x.jpg\n");
-    EXPECT_EQ(run({ "check", "--", dir.path("-odd.txt") }).out, "1 nodes, 0 headings, 1 notes\n");
+    EXPECT_EQ(run({ "check", "--", dir.path("-odd.txt") }).out, "1 nodes, 0 headings, 1 notes\nnarrow text read as UTF-8\n");
 }
 
 TEST_F(VorundelIndex, CheckReportsTheReadersErrors)

@@ -91,7 +91,7 @@ std::vector<LoadCase> loadCases()
         { "cut-off UTF-8 sequence is one U+FFFD", u8("\xEF\xBB\xBF" "A\xE4\xB8"), { { 0, u"A\uFFFD" } } },
         { "narrow UTF-8 (locale)", u8("\xE4\xB8\xAD\n\t\xE6\x96\x87"), { { 0, u"中" }, { 1, u"文" } } },
         { "narrow invalid bytes become U+FFFD", u8("a\x80\xFF" "b"), { { 0, u"a\uFFFD\uFFFDb" } } },
-        { "two bytes EF BB are narrow text", bytes({ 0xEF, 0xBB }), { { 0, u"\uFFFD" } } },
+        { "two bytes EF BB are narrow text (not UTF-8, so CP950)", bytes({ 0xEF, 0xBB }), { { 0, u"\u569C" } } },
         { "one byte FF is narrow text", bytes({ 0xFF }), { { 0, u"\uFFFD" } } },
         { "a second mark is text", utf16le(u"\uFEFFA", true), { { 0, u"\uFEFFA" } } },
         { "lone surrogates in UTF-16 are kept", utf16le(u"A\xD800" "B", true), { { 0, u"A\xD800" "B" } } },

@@ -231,11 +231,15 @@ TEST_F(IniFileTest, MissingSectionGoesAtTheEndOfTheFile)
         QByteArray before;
         QByteArray after;
     } cases[] = {
-        { "[system]\nadmin=0\n", "[system]\nadmin=0\n\n[window]\ntv.width=480\n" },
-        { "[system]\nadmin=0", "[system]\nadmin=0\n\n[window]\ntv.width=480\n" },
+        // Right after the last line, no blank line between, in the file's own line ends.
+        { "[system]\nadmin=0\n", "[system]\nadmin=0\n[window]\ntv.width=480\n" },
+        { "[system]\nadmin=0", "[system]\nadmin=0\n[window]\ntv.width=480\n" },
         { "[system]\nadmin=0\n\n", "[system]\nadmin=0\n\n[window]\ntv.width=480\n" },
-        { "[system]\r\nadmin=0\r\n", "[system]\r\nadmin=0\r\n\r\n[window]\r\ntv.width=480\r\n" },
-        { "", "[window]\ntv.width=480\n" },
+        { "[system]\r\nadmin=0\r\n", "[system]\r\nadmin=0\r\n[window]\r\ntv.width=480\r\n" },
+        { "[system]\r\nadmin=0", "[system]\r\nadmin=0\r\n[window]\r\ntv.width=480\r\n" },
+        { "[system]\radmin=0\r", "[system]\radmin=0\r[window]\rtv.width=480\r" },
+        { "[system]", "[system]\r\n[window]\r\ntv.width=480\r\n" },
+        { "", "[window]\r\ntv.width=480\r\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before.constData());
@@ -254,7 +258,7 @@ TEST_F(IniFileTest, FirstWriteCreatesTheFileAndItsFolders)
     ini.WriteInteger(q("window"), q("Form1.top"), 20);
     QFile f(nested);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "[window]\nForm1.left=-8\nForm1.top=20\n");
+    EXPECT_EQ(f.readAll(), "[window]\r\nForm1.left=-8\r\nForm1.top=20\r\n") << "CR LF, as Windows makes it";
     EXPECT_EQ(ini.ReadInteger(q("window"), q("Form1.left"), 0), -8);
 }
 
@@ -273,7 +277,7 @@ TEST_F(IniFileTest, LineBreaksInAValueCannotAddLines)
 {
     IniFile ini(path);
     ini.WriteString(q("s"), q("k"), q("one\r\n[evil]\nk=2"));
-    EXPECT_EQ(content(), "[s]\nk=one  [evil] k=2\n");
+    EXPECT_EQ(content(), "[s]\r\nk=one  [evil] k=2\r\n");
 }
 
 TEST_F(IniFileTest, FailedWriteKeepsTheOldFileAndNamesThePath)

@@ -132,7 +132,7 @@ TEST_F(SettingsTest, UserSettingsAndTheirFolderAreCreatedByTheFirstWrite)
     OpenSettings();
     EXPECT_FALSE(QFile::exists(configDir)) << "opening touches no file";
     iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), 480);
-    EXPECT_EQ(contentOf(userIni()), "[window]\ntv.width=480\n");
+    EXPECT_EQ(contentOf(userIni()), "[window]\r\ntv.width=480\r\n");
     EXPECT_FALSE(QFile::exists(programIni()));
 }
 
@@ -172,15 +172,16 @@ TEST_F(SettingsTest, SaveWritesTheFourKeysInOrderAndRestoreReadsThemBack)
     OpenSettings();
     FakeForm saved(QStringLiteral("Form1"), -8, 0, 785, 501);
     SaveFormBounds(saved);
-    EXPECT_EQ(contentOf(userIni()), "[window]\nForm1.left=-8\nForm1.top=0\nForm1.width=785\nForm1.height=501\n");
+    EXPECT_EQ(contentOf(userIni()),
+        "[window]\r\nForm1.left=-8\r\nForm1.top=0\r\nForm1.width=785\r\nForm1.height=501\r\n");
 
     FakeForm other(QStringLiteral("splashscreen"), 5, 6, 7, 8);
     SaveFormBounds(other);
     saved.setLeft(40);
     SaveFormBounds(saved);
     EXPECT_EQ(contentOf(userIni()),
-        "[window]\nForm1.left=40\nForm1.top=0\nForm1.width=785\nForm1.height=501\n"
-        "splashscreen.left=5\nsplashscreen.top=6\nsplashscreen.width=7\nsplashscreen.height=8\n");
+        "[window]\r\nForm1.left=40\r\nForm1.top=0\r\nForm1.width=785\r\nForm1.height=501\r\n"
+        "splashscreen.left=5\r\nsplashscreen.top=6\r\nsplashscreen.width=7\r\nsplashscreen.height=8\r\n");
 
     FakeForm restored(QStringLiteral("Form1"), 1, 1, 1, 1);
     RestoreFormBounds(restored);
