@@ -1,5 +1,6 @@
 // The maintainer tool, run as a program: exit codes, counts, JSON lines, rewriting.
 #include "index/testfiles.h"
+#include "support/windowstext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -259,4 +260,46 @@ TEST_F(VorundelIndex, RewriteReportsAFailedWrite)
     const Result r = run({ "rewrite", file, out });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Cannot create file \"" + out.toStdString() + "\". " + std::strerror(ENOENT) + "\n");
+}
+
+TEST_F(VorundelIndex, NarrowFilesAndTheirCodePage)
+{
+    const std::string text = "第一卷\r\n\t序=A0001.jpg|350|1200|\r\n";
+    const QString cp950 = dir.write("big5.txt", windowsText("CP950", text));
+    Result r = run({ "check", cp950 });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "2 nodes, 1 headings, 1 notes\nnarrow text read as CP950\n");
+
+    const QString gbk = dir.write("gbk.txt", windowsText("GBK", "简体=A0001.jpg\r\n"));
+    r = run({ "dump", "--from", "GBK", gbk });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"text\":\"简体\""), std::string::npos) << r.out;
+    EXPECT_EQ(run({ "check", "--from=GBK", gbk }).out, "1 nodes, 0 headings, 1 notes\nnarrow text read as GBK\n");
+
+    // Converting with --from: the result is UTF-16LE and holds every character.
+    r = run({ "rewrite", "--from", "GBK", gbk, dir.path("out.txt") });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(TempFolder::read(dir.path("out.txt")), utf16le(u"简体=A0001.jpg\r\n", true));
+
+    EXPECT_EQ(run({ "check", "--from", "NO-SUCH-CODEPAGE", gbk }).exitCode, 2);
+    EXPECT_EQ(run({ "check", gbk, "--from" }).exitCode, 2);
+}
+
+TEST_F(VorundelIndex, AFileThatDoesNotDecodeIsNeverRewritten)
+{
+    const std::string western = windowsText("CP1252", "Café=p.jpg\r\n");
+    const QString file = dir.write("data.txt", western);
+    Result r = run({ "check", file });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("narrow text read as UTF-8, with bytes that do not decode"), std::string::npos) << r.out;
+    for (const QStringList& args : { QStringList { "rewrite", file }, QStringList { "rewrite", file, dir.path("out.txt") } }) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        r = run(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("--from"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(TempFolder::read(file), western);
+    EXPECT_EQ(dir.entries(), QStringList { "data.txt" });
+    EXPECT_EQ(run({ "rewrite", "--from", "CP1252", file }).exitCode, 0);
+    EXPECT_EQ(TempFolder::read(file), utf16le(u"Café=p.jpg\r\n", true));
 }

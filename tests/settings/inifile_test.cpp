@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "support/text.h"
+#include "support/windowstext.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 using namespace vorundel;
 using vorundel::test::q;
+using vorundel::test::windowsText;
 
 namespace {
 
@@ -305,4 +307,71 @@ TEST_F(IniFileTest, WritingTheValueAlreadyThereLeavesAReadOnlyFileAlone)
     put("[window]\ntv.width=300\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     EXPECT_NO_THROW(IniFile(path).WriteInteger(q("window"), q("tv.width"), 300));
+}
+
+TEST_F(IniFileTest, ALoneCrEndsALine)
+{
+    put("[window]\rtv.width=300\rpanel2.height=99\r");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(q("window"), q("tv.width"), 480), 300);
+    EXPECT_EQ(ini.ReadInteger(q("window"), q("panel2.height"), 150), 99);
+    ini.WriteInteger(q("window"), q("tv.width"), 512);
+    ini.WriteInteger(q("window"), q("Form1.left"), 7);
+    EXPECT_EQ(content(), "[window]\rtv.width=512\rpanel2.height=99\rForm1.left=7\r") << "edited in place, CR kept";
+}
+
+TEST_F(IniFileTest, AFileWithAMarkIsWrittenBackInItsEncoding)
+{
+    // As a Windows editor saves it; a lone surrogate in a comment must survive an edit elsewhere.
+    const std::u16string text = u"; \xD800 odd\r\n[taisho]\r\nchm=大智度論.chm\r\n[window]\r\ntv.width=300\r\n";
+    const std::u16string edited = u"; \xD800 odd\r\n[taisho]\r\nchm=大智度論.chm\r\n[window]\r\ntv.width=512\r\n"
+                                  u"[新]\r\n鍵=值\r\n";
+    auto utf16 = [](std::u16string_view s, bool bigEndian) {
+        QByteArray out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t c : s) {
+            out += char(bigEndian ? c >> 8 : c & 0xFF);
+            out += char(bigEndian ? c & 0xFF : c >> 8);
+        }
+        return out;
+    };
+    auto utf8 = [](std::u16string_view s) {
+        return "\xEF\xBB\xBF" + QString::fromStdU16String(std::u16string(s)).toUtf8();
+    };
+    const struct {
+        const char* what;
+        QByteArray before, after;
+    } cases[] = {
+        { "UTF-16LE", utf16(text, false), utf16(edited, false) },
+        { "UTF-16BE", utf16(text, true), utf16(edited, true) },
+        { "UTF-8 with a mark", utf8(text.substr(9)), utf8(edited.substr(9)) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.before);
+        IniFile ini(path);
+        EXPECT_EQ(ini.ReadString(q("taisho"), q("chm"), q("T25n1509.chm")), q("大智度論.chm"));
+        EXPECT_EQ(ini.ReadInteger(q("window"), q("tv.width"), 480), 300);
+        ini.WriteInteger(q("window"), q("tv.width"), 512);
+        ini.WriteString(q("新"), q("鍵"), q("值"));
+        EXPECT_EQ(content(), c.after);
+        EXPECT_EQ(ini.ReadString(q("新"), q("鍵"), q("")), q("值"));
+    }
+}
+
+TEST_F(IniFileTest, NarrowValuesInTheWindowsCodePage)
+{
+    const std::string cp950 = windowsText("CP950", "[taisho]\r\nchm=大智度論.chm\r\n[system]\r\nimgfolder=圖檔\\\r\n");
+    put(QByteArray::fromStdString(cp950));
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString(q("taisho"), q("chm"), q("")), q("大智度論.chm"));
+    EXPECT_EQ(ini.ReadString(q("system"), q("imgfolder"), q("")), q("圖檔\\"));
+    // New text goes in in the file's code page, so Windows still reads the file.
+    ini.WriteString(q("window"), q("title"), q("中文"));
+    EXPECT_EQ(content().toStdString(), cp950 + windowsText("CP950", "[window]\r\ntitle=中文\r\n"));
+    EXPECT_EQ(ini.ReadString(q("window"), q("title"), q("")), q("中文"));
+
+    // A UTF-8 value in an otherwise narrow file is read as UTF-8.
+    put("[taisho]\r\nchm=\xE5\xA4\xA7.chm\r\nother=" + QByteArray::fromStdString(windowsText("CP950", "大")) + "\r\n");
+    EXPECT_EQ(ini.ReadString(q("taisho"), q("chm"), q("")), q("大.chm"));
+    EXPECT_EQ(ini.ReadString(q("taisho"), q("other"), q("")), q("大"));
 }
