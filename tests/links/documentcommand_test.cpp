@@ -2,6 +2,11 @@
 #include "links/documentcommand.h"
 #include "support/text.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -88,6 +93,31 @@ TEST(DocumentCommand, ResolvedTargetIsOneAbsolutePathUnderTheProgramFolder)
         EXPECT_EQ(c.command.resolvedTarget(folder), QString::fromUtf8(c.expected)) << c.expected;
     EXPECT_EQ(volumeCommand(0).resolvedTarget(QStringLiteral("/opt/vorundel/")),
         QStringLiteral("/opt/vorundel/pdf/zemorin1.pdf"));
+}
+
+TEST(DocumentCommand, ResolvedTargetIsTheNameOnDisk)
+{
+    // The opener and the help window are case-sensitive; the collection was named on Windows.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : { "PDF/Zemorin3.PDF", "PDF/A0012.PDF", "T25N1509.CHM", "Help/t25n1509.chm", "ReadMe.html" }) {
+        QDir().mkpath(QFileInfo(dir.filePath(QLatin1String(name))).path());
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct {
+        DocumentCommand command;
+        const char* expected;
+    } const cases[] = {
+        { volumeCommand(2), "PDF/Zemorin3.PDF" },
+        { readmeCommand(), "ReadMe.html" },
+        { pagePdfCommand(QStringLiteral("a0012.jpg")), "PDF/A0012.PDF" },
+        { helpTopicCommand(QStringLiteral("T25n1509.chm"), 229), "T25N1509.CHM" },
+        { helpTopicCommand(QStringLiteral("help\\T25N1509.CHM"), 229), "Help/t25n1509.chm" },
+        { volumeCommand(9), "PDF/zemorin10.pdf" }, // missing: as spelled, for the opener to report
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.command.resolvedTarget(dir.path()), dir.filePath(QLatin1String(c.expected))) << c.expected;
 }
 
 } // namespace

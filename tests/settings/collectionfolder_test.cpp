@@ -28,9 +28,9 @@ struct Sandbox {
             QDir().mkpath(*folder);
         }
     }
-    static void addIndex(const QString& folder)
+    static void addIndex(const QString& folder, const char* name = "data.txt")
     {
-        QFile f(folder + "/data.txt");
+        QFile f(folder + '/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Intro\r\n");
     }
@@ -116,6 +116,18 @@ TEST_F(CollectionFolderTest, ChoosesByRules)
         EXPECT_EQ(chosen, want);
         EXPECT_EQ(asked, c.asks);
     }
+}
+
+TEST_F(CollectionFolderTest, AnIndexInAnotherCaseCounts)
+{
+    // A CD made on Windows has DATA.TXT.
+    Sandbox s;
+    s.addIndex(s.exe, "DATA.TXT");
+    EXPECT_EQ(chooseCollectionFolder(QString(), s.exe, [] { return QStringLiteral("<asked>"); }), s.exe);
+    Sandbox t;
+    t.addIndex(t.last, "Data.Txt");
+    rememberCollectionFolder(t.last);
+    EXPECT_EQ(chooseCollectionFolder(QString(), t.exe, [] { return QStringLiteral("<asked>"); }), t.last);
 }
 
 TEST_F(CollectionFolderTest, RemembersAnAbsoluteCleanPathInTheUsersOwnConfig)
