@@ -67,6 +67,15 @@ def main():
                  gap, "<= 30 ms", gap is not None and gap <= 30))
     at_most("step to a note on another page, read ahead", "ours / a note on the same page",
             ratio(time("a3_step/other_page/ours"), time("a3_step/same_page/limit")), 1.5)
+    pages = "casepath/5000/pages"
+    at_most("page display, name in another case", "other case / exact name (5,000 files)",
+            ratio(counter(pages, "other_case_ms"), counter(pages, "exact_ms")), 1.05)
+    rows.append(("page display, name in another case", "(lookup alone: other case / exact)",
+                 ratio(time("casepath_lookup/5000/other_case"), time("casepath_lookup/5000/exact")), "info", None))
+    changed_us = time("casepath_lookup/5000/changed")
+    rows.append(("page display, name in another case", "(listing the changed folder / a page shown)",
+                 ratio(changed_us / 1000 if changed_us is not None else None, counter(pages, "exact_ms")),
+                 "info", None))
     at_most("index load, 1M lines", "ours / plain scan",
             ratio(time("index_load/1m/ours"), time("index_load/1m/limit")), 2.0)
     at_least("index load, 1M lines", "QTreeWidget loader / ours",

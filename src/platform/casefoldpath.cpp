@@ -4,7 +4,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <ctime>
 #include <dirent.h>
 #include <mutex>
@@ -127,7 +126,7 @@ Listing listFolder(const std::string& folder, const Stamp& stamp)
     listing.stamp = stamp;
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    listing.settled = now.tv_sec - std::max(stamp.mtime.tv_sec, stamp.ctime.tv_sec) > kSettleSeconds;
+    listing.settled = now.tv_sec - stamp.mtime.tv_sec > kSettleSeconds;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return listing;
