@@ -2,9 +2,9 @@
 // Showing a page whose name differs in case from the record, in a folder of 5,000 files, against the exact name.
 #include "datagen.h"
 
+#include "pictures/loader.h"
 #include "platform/casefoldpath.h"
-#include "ui/imageframe.h"
-#include "ui/pictureloader.h"
+#include "ui/frame1.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +58,7 @@ const QString& collection()
         }
         // A folder changed in the last seconds is listed anew on every lookup (its time may not
         // move with the next change yet); the figure is about a collection at rest.
-        struct stat st {};
+        struct stat st { };
         ::stat(pages.c_str(), &st);
         const auto age = std::time(nullptr) - st.st_mtime;
         if (age < 3)
@@ -143,8 +143,9 @@ const bool registered = [] {
         return benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
     };
     add("casepath/5000/pages", showPages)->MinTime(2.0);
-    add("casepath_lookup/5000/other_case", [](benchmark::State& st) { lookup(st, kOtherCase); })
-        ->Unit(benchmark::kMicrosecond);
+    add("casepath_lookup/5000/other_case", [](benchmark::State& st) {
+        lookup(st, kOtherCase);
+    })->Unit(benchmark::kMicrosecond);
     add("casepath_lookup/5000/exact", [](benchmark::State& st) { lookup(st, kExact); })->Unit(benchmark::kMicrosecond);
     add("casepath_lookup/5000/changed", lookupChanged)->Unit(benchmark::kMicrosecond);
     return true;

@@ -30,7 +30,10 @@ namespace {
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 constexpr std::size_t kMaxUnits = 0x7FFFFFFFu; // offsets are 31 bits
 
-QString fullPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+QString fullPath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
 
 [[noreturn]] void throwOpenError(const QString& path, int errnum)
 {
@@ -70,7 +73,7 @@ FileBytes readWholeFile(const QString& path)
         throwOpenError(path, errno);
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         throwOpenError(path, errno);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
         throwOpenError(path, errno);
 
@@ -152,8 +155,7 @@ std::uint32_t Outline::storeAdded(std::initializer_list<std::u16string_view> par
     std::size_t n = 0, total = 0;
     for (const std::u16string_view part : parts) {
         const bool inAdded = pointsInto(part.data(), added_);
-        resolved[n++] = { part.data(), inAdded ? std::size_t(part.data() - added_.data()) : 0, part.size(),
-            inAdded };
+        resolved[n++] = { part.data(), inAdded ? std::size_t(part.data() - added_.data()) : 0, part.size(), inAdded };
         total += part.size();
     }
     const std::size_t at = added_.size();
@@ -200,7 +202,10 @@ void Outline::buildChildIndex() const
     childIndexValid_ = true;
 }
 
-void Outline::clear() { *this = Outline(); }
+void Outline::clear()
+{
+    *this = Outline();
+}
 
 void Outline::addNode(int level, std::uint32_t start, std::uint32_t length)
 {
@@ -289,9 +294,8 @@ void Outline::LoadFromFile(const QString& path, const char* narrowCodeset)
         cutLines(loaded_.get() + 1, loaded_.get() + loadedSize_);
     } else {
         const bool utf8Mark = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-        const std::string_view content = utf8Mark
-            ? std::string_view(reinterpret_cast<const char*>(bytes) + 3, size - 3)
-            : std::string_view(reinterpret_cast<const char*>(bytes), size);
+        const std::string_view content = utf8Mark ? std::string_view(reinterpret_cast<const char*>(bytes) + 3, size - 3)
+                                                  : std::string_view(reinterpret_cast<const char*>(bytes), size);
         // Decodes content in codeset into the text pool; true when every byte decoded.
         auto decodeIn = [&](const char* codeset) {
             bool lossy = false;

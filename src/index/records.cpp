@@ -84,7 +84,10 @@ void Records::appendCopyOf(int i)
     length_.push_back(length_[i]);
 }
 
-void Records::clear() { *this = Records(); }
+void Records::clear()
+{
+    *this = Records();
+}
 
 void Records::reserve(std::size_t entries)
 {

@@ -11,10 +11,8 @@ namespace vorundel {
 QString DocumentCommand::commandLine() const
 {
     switch (kind) {
-    case Kind::HelpTopic:
-        return QStringLiteral("hh ") + target + QStringLiteral("::/") + topic;
-    case Kind::Start:
-        break;
+    case Kind::HelpTopic: return QStringLiteral("hh ") + target + QStringLiteral("::/") + topic;
+    case Kind::Start: break;
     }
     return QStringLiteral("cmd /c start ") + target;
 }
@@ -54,8 +52,7 @@ DocumentCommand pagePdfCommand(const QString& imageName)
 DocumentCommand helpTopicCommand(const QString& chmFile, std::int32_t tag)
 {
     const CanonReference ref = referenceFromTag(tag);
-    const QString topic
-        = QString::asprintf("T25%.04d", ref.page) + QChar(ref.columnLetter()) + QStringLiteral(".htm");
+    const QString topic = QString::asprintf("T25%.04d", ref.page) + QChar(ref.columnLetter()) + QStringLiteral(".htm");
     return { DocumentCommand::Kind::HelpTopic, chmFile, topic };
 }
 
@@ -63,8 +60,7 @@ DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t
 {
     const CanonReference ref = referenceFromTag(tag);
     return { DocumentCommand::Kind::Start,
-        serviceAddress
-            + QString::asprintf("/ardexon/taishorefer.csp?taisho_link=25%.04d%.02d", ref.page, ref.column),
+        serviceAddress + QString::asprintf("/ardexon/taishorefer.csp?taisho_link=25%.04d%.02d", ref.page, ref.column),
         {} };
 }
 

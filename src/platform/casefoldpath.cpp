@@ -85,7 +85,7 @@ std::string folded(std::string_view name)
 
 bool entryExists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -102,7 +102,7 @@ struct Stamp {
 
 bool stampOf(const std::string& folder, Stamp& stamp)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     stamp = { st.st_dev, st.st_ino, st.st_mtim, st.st_ctim };

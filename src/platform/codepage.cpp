@@ -56,12 +56,14 @@ bool sameCodeset(const char* a, const char* b)
     }
 }
 
-bool isUtf8(const char* codeset) { return sameCodeset(codeset, "UTF-8"); }
+bool isUtf8(const char* codeset)
+{
+    return sameCodeset(codeset, "UTF-8");
+}
 
 bool isAscii(const char* codeset)
 {
-    return sameCodeset(codeset, "ANSI_X3.4-1968") || sameCodeset(codeset, "ASCII")
-        || sameCodeset(codeset, "US-ASCII");
+    return sameCodeset(codeset, "ANSI_X3.4-1968") || sameCodeset(codeset, "ASCII") || sameCodeset(codeset, "US-ASCII");
 }
 
 class Iconv {
@@ -188,8 +190,8 @@ std::string encodeIconv(std::u16string_view text, const char* codeset)
         return encodeAscii(text);
     std::string out(text.size() * 2 + 16, '\0');
     const char16_t* const end = text.data() + text.size();
-    runIconv(cd.get(), const_cast<char*>(reinterpret_cast<const char*>(text.data())), text.size() * sizeof(char16_t), out,
-        [end](char& replacement, char*& in, std::size_t& inLeft) {
+    runIconv(cd.get(), const_cast<char*>(reinterpret_cast<const char*>(text.data())), text.size() * sizeof(char16_t),
+        out, [end](char& replacement, char*& in, std::size_t& inLeft) {
             // A character outside the code page, or a lone surrogate: one "?" for the whole character.
             replacement = '?';
             const auto* next = reinterpret_cast<const char16_t*>(in);
@@ -334,8 +336,14 @@ std::string encodeNarrow(std::u16string_view text, const char* codeset)
     return encodeIconv(text, codeset);
 }
 
-std::u16string decodeNarrow(std::string_view bytes) { return decodeNarrow(bytes, narrowCodeset()); }
+std::u16string decodeNarrow(std::string_view bytes)
+{
+    return decodeNarrow(bytes, narrowCodeset());
+}
 
-std::string encodeNarrow(std::u16string_view text) { return encodeNarrow(text, narrowCodeset()); }
+std::string encodeNarrow(std::u16string_view text)
+{
+    return encodeNarrow(text, narrowCodeset());
+}
 
 } // namespace vorundel

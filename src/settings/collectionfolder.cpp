@@ -29,8 +29,8 @@ QString readerConfigPath()
     return userConfigDir() + QStringLiteral("/vorundel/vorundel.conf");
 }
 
-QString chooseCollectionFolder(const QString& folderArgument, const QString& executableFolder,
-    const std::function<QString()>& askUser)
+QString chooseCollectionFolder(
+    const QString& folderArgument, const QString& executableFolder, const std::function<QString()>& askUser)
 {
     if (!folderArgument.isEmpty())
         return folderArgument;
@@ -50,8 +50,7 @@ void rememberCollectionFolder(const QString& folder)
     const QString path = readerConfigPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     try {
-        IniFile(path).WriteString(
-            kSection, kLastKey, QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+        IniFile(path).WriteString(kSection, kLastKey, QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     } catch (const std::exception&) {
         // A read-only configuration folder only means the choice is not remembered.
     }

@@ -118,14 +118,10 @@ Text decodeFile(const QByteArray& raw)
 QByteArray encodeFile(const Text& text)
 {
     switch (text.encoding) {
-    case Text::Encoding::Utf16LE:
-        return "\xFF\xFE" + internalToUtf16(text.bytes, false) + text.oddByte;
-    case Text::Encoding::Utf16BE:
-        return "\xFE\xFF" + internalToUtf16(text.bytes, true) + text.oddByte;
-    case Text::Encoding::Utf8Mark:
-        return "\xEF\xBB\xBF" + text.bytes;
-    case Text::Encoding::Narrow:
-        break;
+    case Text::Encoding::Utf16LE: return "\xFF\xFE" + internalToUtf16(text.bytes, false) + text.oddByte;
+    case Text::Encoding::Utf16BE: return "\xFE\xFF" + internalToUtf16(text.bytes, true) + text.oddByte;
+    case Text::Encoding::Utf8Mark: return "\xEF\xBB\xBF" + text.bytes;
+    case Text::Encoding::Narrow: break;
     }
     return text.bytes;
 }
@@ -172,7 +168,9 @@ std::vector<Line> parseLines(const QByteArray& bytes)
             ++nl;
         line.terminated = nl < bytes.size();
         line.contentEnd = nl;
-        line.end = !line.terminated ? nl : (bytes[nl] == '\r' && nl + 1 < bytes.size() && bytes[nl + 1] == '\n') ? nl + 2 : nl + 1;
+        line.end = !line.terminated                                                 ? nl
+            : (bytes[nl] == '\r' && nl + 1 < bytes.size() && bytes[nl + 1] == '\n') ? nl + 2
+                                                                                    : nl + 1;
 
         qsizetype b = start;
         qsizetype e = line.contentEnd;
@@ -259,7 +257,8 @@ QByteArray storedValue(const Text& text, const QString& value)
     bytes.replace('\r', ' ').replace('\n', ' ');
     if (bytes.isEmpty())
         return bytes;
-    const bool quoted = bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') && bytes.back() == bytes.front();
+    const bool quoted
+        = bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') && bytes.back() == bytes.front();
     if (quoted || isBlank(bytes.front()) || isBlank(bytes.back()))
         bytes = '"' + bytes + '"';
     return bytes;
@@ -322,7 +321,7 @@ bool makeFolders(const QString& filePath)
     if (slash <= 0)
         return true;
     const QByteArray folder = QFile::encodeName(filePath.left(slash));
-    struct stat st {};
+    struct stat st { };
     if (::stat(folder.constData(), &st) == 0)
         return S_ISDIR(st.st_mode);
     for (qsizetype i = 1; i <= folder.size(); ++i) {

@@ -257,12 +257,12 @@ QString TForm1::indexPath() const
 
 void TForm1::reportUndecodedIndex()
 {
-    reportError(QStringLiteral("The index \"%1\" is shown read-only: its text is in an unknown code page "
-                               "(neither %2 nor CP950), and saving it would lose the characters that do "
-                               "not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "
-                               "\"%1\", with CODEPAGE the code page it was written in (e.g. GBK).")
-                    .arg(QDir::cleanPath(QFileInfo(indexPath()).absoluteFilePath()),
-                        QString::fromLatin1(narrowCodeset())));
+    reportError(
+        QStringLiteral("The index \"%1\" is shown read-only: its text is in an unknown code page "
+                       "(neither %2 nor CP950), and saving it would lose the characters that do "
+                       "not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "
+                       "\"%1\", with CODEPAGE the code page it was written in (e.g. GBK).")
+            .arg(QDir::cleanPath(QFileInfo(indexPath()).absoluteFilePath()), QString::fromLatin1(narrowCodeset())));
 }
 
 void TForm1::FormCreate()

@@ -122,10 +122,12 @@ TEST_F(VorundelIndex, CheckCounts)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(TempFolder::read(dir.path("data.txt")), kFourLines) << "check writes nothing";
 
-    EXPECT_EQ(run({ "check", dir.write("empty.txt", "") }).out, "0 nodes, 0 headings, 0 notes\nnarrow text read as UTF-8\n");
+    EXPECT_EQ(
+        run({ "check", dir.write("empty.txt", "") }).out, "0 nodes, 0 headings, 0 notes\nnarrow text read as UTF-8\n");
     // A file whose name starts with "-" after "--".
     dir.write("-odd.txt", "A=x.jpg\n");
-    EXPECT_EQ(run({ "check", "--", dir.path("-odd.txt") }).out, "1 nodes, 0 headings, 1 notes\nnarrow text read as UTF-8\n");
+    EXPECT_EQ(
+        run({ "check", "--", dir.path("-odd.txt") }).out, "1 nodes, 0 headings, 1 notes\nnarrow text read as UTF-8\n");
 }
 
 TEST_F(VorundelIndex, CheckReportsTheReadersErrors)
@@ -133,7 +135,8 @@ TEST_F(VorundelIndex, CheckReportsTheReadersErrors)
     Result r = run({ "check", dir.path("missing.txt") });
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Cannot open file \"" + dir.path("missing.txt").toStdString() + "\". " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(
+        r.err, "Cannot open file \"" + dir.path("missing.txt").toStdString() + "\". " + std::strerror(ENOENT) + "\n");
 
     r = run({ "check", dir.write("data.txt", "A\n\tB\n\t\t\tC\n") });
     EXPECT_EQ(r.exitCode, 1);
@@ -164,7 +167,8 @@ TEST_F(VorundelIndex, DumpEscapesStrings)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
         "{\"index\":0,\"depth\":0,\"data\":0,\"text\":\"say \\\"hi\\\"\\\\ \\u0001\\u001f\x7F \xE4\xB8\xAD "
-        "\xF0\x9F\x98\x80 \\ud800!\",\"record\":\"img\\u00091.jpg|1|2|\",\"image\":\"img\\u00091.jpg\",\"x\":1,\"y\":2}\n");
+        "\xF0\x9F\x98\x80 "
+        "\\ud800!\",\"record\":\"img\\u00091.jpg|1|2|\",\"image\":\"img\\u00091.jpg\",\"x\":1,\"y\":2}\n");
     // And it is JSON.
     QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
@@ -214,7 +218,8 @@ TEST_F(VorundelIndex, RewriteInPlace)
     const Result r = run({ "rewrite", file });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string once = TempFolder::read(file);
-    EXPECT_EQ(once, utf16le(u"Intro=\r\nNote 1=p1.jpg|10|20|\r\n\tPart B=p1.jpg|10|20|\r\n\t\tNote 2=p2.jpg\r\n", true));
+    EXPECT_EQ(
+        once, utf16le(u"Intro=\r\nNote 1=p1.jpg|10|20|\r\n\tPart B=p1.jpg|10|20|\r\n\t\tNote 2=p2.jpg\r\n", true));
     // A second rewrite changes nothing: every node is a note now.
     EXPECT_EQ(run({ "rewrite", file }).exitCode, 0);
     EXPECT_EQ(TempFolder::read(file), once);
@@ -229,7 +234,7 @@ TEST_F(VorundelIndex, RewriteLeavesAReadOnlyFileAlone)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
     EXPECT_EQ(TempFolder::read(file), kFourLines);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     ::chmod(QFile::encodeName(file).constData(), 0644);
@@ -292,7 +297,8 @@ TEST_F(VorundelIndex, AFileThatDoesNotDecodeIsNeverRewritten)
     Result r = run({ "check", file });
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("narrow text read as UTF-8, with bytes that do not decode"), std::string::npos) << r.out;
-    for (const QStringList& args : { QStringList { "rewrite", file }, QStringList { "rewrite", file, dir.path("out.txt") } }) {
+    for (const QStringList& args :
+        { QStringList { "rewrite", file }, QStringList { "rewrite", file, dir.path("out.txt") } }) {
         SCOPED_TRACE(args.join(' ').toStdString());
         r = run(args);
         EXPECT_EQ(r.exitCode, 1);

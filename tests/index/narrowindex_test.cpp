@@ -25,21 +25,24 @@ TEST(NarrowIndex, CodePageChosen)
         std::string codeset;
         bool lossless;
     } cases[] = {
-        { "UTF-8 as the locale reads it", kTitles, nullptr, u"論前序文：讚般若波羅蜜偈（大正25，7b）=A0001.jpg|144|264|",
-            "UTF-8", true },
+        { "UTF-8 as the locale reads it", kTitles, nullptr,
+            u"論前序文：讚般若波羅蜜偈（大正25，7b）=A0001.jpg|144|264|", "UTF-8", true },
         { "made on Traditional Chinese Windows", windowsText("CP950", kTitles), nullptr,
             u"論前序文：讚般若波羅蜜偈（大正25，7b）=A0001.jpg|144|264|", "CP950", true },
         { "Microsoft's extension to Big5 (U+2550)", windowsText("CP950", "═=x.jpg"), nullptr, u"═=x.jpg", "CP950",
             true },
         { "neither: the locale's reading with U+FFFD", "A\x80\xFF=x.jpg", nullptr, u"A\uFFFD\uFFFD=x.jpg", "UTF-8",
             false },
-        { "a CP950 character cut off at the end", windowsText("CP950", "甲乙").substr(0, 3), nullptr,
-            u"\uFFFD\u04A4", "UTF-8", false },
+        { "a CP950 character cut off at the end", windowsText("CP950", "甲乙").substr(0, 3), nullptr, u"\uFFFD\u04A4",
+            "UTF-8", false },
         { "Western Windows (CP1252)", windowsText("CP1252", "Café=crème.jpg"), nullptr, u"Caf\uFFFD=cr\uFFFDme.jpg",
             "UTF-8", false },
         { "named code page", windowsText("GBK", "简体=x.jpg"), "GBK", u"简体=x.jpg", "GBK", true },
         { "named code page that does not fit", "A\x80=x.jpg", "UTF-8", u"A\uFFFD=x.jpg", "UTF-8", false },
-        { "a mark: no code page", "\xEF\xBB\xBF" "A=x.jpg", nullptr, u"A=x.jpg", "", true },
+        { "a mark: no code page",
+            "\xEF\xBB\xBF"
+            "A=x.jpg",
+            nullptr, u"A=x.jpg", "", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,7 +28,10 @@ struct LoadCase {
     Nodes nodes;
 };
 
-std::string u8(const char* s) { return std::string(s); }
+std::string u8(const char* s)
+{
+    return std::string(s);
+}
 
 std::string bytes(std::initializer_list<int> list)
 {
@@ -46,9 +49,13 @@ std::vector<LoadCase> loadCases()
         { "UTF-16LE mark only", bytes({ 0xFF, 0xFE }), {} },
         { "UTF-16BE mark only", bytes({ 0xFE, 0xFF }), {} },
         { "UTF-8 mark only", bytes({ 0xEF, 0xBB, 0xBF }), {} },
-        { "A CR LF TAB B CR LF C (UTF-16LE)", utf16le(u"A\r\n\tB\r\nC", true), { { 0, u"A" }, { 1, u"B" }, { 0, u"C" } } },
+        { "A CR LF TAB B CR LF C (UTF-16LE)", utf16le(u"A\r\n\tB\r\nC", true),
+            { { 0, u"A" }, { 1, u"B" }, { 0, u"C" } } },
         { "the same, big-endian", utf16be(u"A\r\n\tB\r\nC", true), { { 0, u"A" }, { 1, u"B" }, { 0, u"C" } } },
-        { "the same, UTF-8 with mark", u8("\xEF\xBB\xBF" "A\r\n\tB\r\nC"), { { 0, u"A" }, { 1, u"B" }, { 0, u"C" } } },
+        { "the same, UTF-8 with mark",
+            u8("\xEF\xBB\xBF"
+               "A\r\n\tB\r\nC"),
+            { { 0, u"A" }, { 1, u"B" }, { 0, u"C" } } },
         { "the same, narrow", u8("A\r\n\tB\r\nC"), { { 0, u"A" }, { 1, u"B" }, { 0, u"C" } } },
         { "two spaces are two levels", u8("A\n B\n  C\n\t\tD"),
             { { 0, u"A" }, { 1, u"B" }, { 2, u"C" }, { 2, u"D" } } },
@@ -70,7 +77,11 @@ std::vector<LoadCase> loadCases()
         { "NUL ends the text", utf16le(std::u16string(u"A\r\nB\0C\r\nD", 9), true), { { 0, u"A" }, { 0, u"B" } } },
         { "NUL at the start", std::string("\0A", 2), {} },
         { "NUL right after a line end", std::string("A\r\n\0B", 5), { { 0, u"A" } } },
-        { "NUL in UTF-8", std::string("\xEF\xBB\xBF" "A\0B", 6), { { 0, u"A" } } },
+        { "NUL in UTF-8",
+            std::string("\xEF\xBB\xBF"
+                        "A\0B",
+                6),
+            { { 0, u"A" } } },
         { "a final line end makes no empty line", u8("A\r\n"), { { 0, u"A" } } },
         { "two final line ends make one empty line", u8("A\r\n\r\n"), { { 0, u"A" }, { 0, u"" } } },
         { "line ends only", u8("\r\n\n"), { { 0, u"" }, { 0, u"" } } },
@@ -86,15 +97,30 @@ std::vector<LoadCase> loadCases()
         { "UTF-8 after its mark", u8("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\n\t\xE6\xB3\xA8"),
             { { 0, u"中文" }, { 1, u"注" } } },
         { "UTF-8 four-byte character", u8("\xEF\xBB\xBF\xF0\x9F\x98\x80"), { { 0, u"\U0001F600" } } },
-        { "invalid UTF-8 after the mark becomes U+FFFD", u8("\xEF\xBB\xBF" "A\xFF" "B\n\xC3"),
+        { "invalid UTF-8 after the mark becomes U+FFFD",
+            u8("\xEF\xBB\xBF"
+               "A\xFF"
+               "B\n\xC3"),
             { { 0, u"A\uFFFDB" }, { 0, u"\uFFFD" } } },
-        { "cut-off UTF-8 sequence is one U+FFFD", u8("\xEF\xBB\xBF" "A\xE4\xB8"), { { 0, u"A\uFFFD" } } },
+        { "cut-off UTF-8 sequence is one U+FFFD",
+            u8("\xEF\xBB\xBF"
+               "A\xE4\xB8"),
+            { { 0, u"A\uFFFD" } } },
         { "narrow UTF-8 (locale)", u8("\xE4\xB8\xAD\n\t\xE6\x96\x87"), { { 0, u"中" }, { 1, u"文" } } },
-        { "narrow invalid bytes become U+FFFD", u8("a\x80\xFF" "b"), { { 0, u"a\uFFFD\uFFFDb" } } },
+        { "narrow invalid bytes become U+FFFD",
+            u8("a\x80\xFF"
+               "b"),
+            { { 0, u"a\uFFFD\uFFFDb" } } },
         { "two bytes EF BB are narrow text (not UTF-8, so CP950)", bytes({ 0xEF, 0xBB }), { { 0, u"\u569C" } } },
         { "one byte FF is narrow text", bytes({ 0xFF }), { { 0, u"\uFFFD" } } },
         { "a second mark is text", utf16le(u"\uFEFFA", true), { { 0, u"\uFEFFA" } } },
-        { "lone surrogates in UTF-16 are kept", utf16le(u"A\xD800" "B", true), { { 0, u"A\xD800" "B" } } },
+        { "lone surrogates in UTF-16 are kept",
+            utf16le(u"A\xD800"
+                    "B",
+                true),
+            { { 0,
+                u"A\xD800"
+                "B" } } },
     };
 }
 
@@ -203,7 +229,8 @@ TEST(OutlineLoad, OpenErrorNamesTheFullPathAndTheCause)
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         const QString full = QDir(dir.path()).canonicalPath() + QStringLiteral("/missing.txt");
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Cannot open file \"%1\". %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOENT))));
     }
     QDir::setCurrent(old);
     EXPECT_EQ(tree.count(), 0);
@@ -219,7 +246,9 @@ TEST(OutlineLoad, AFolderIsNotAnIndexFile)
         tree.LoadFromFile(dir.path("folder"));
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(dir.path("folder"), QString::fromLocal8Bit(std::strerror(EISDIR))));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Cannot open file \"%1\". %2")
+                .arg(dir.path("folder"), QString::fromLocal8Bit(std::strerror(EISDIR))));
     }
     EXPECT_EQ(tree.count(), 0);
 }
@@ -236,7 +265,8 @@ TEST(OutlineLoad, UnreadableFile)
         tree.LoadFromFile(path);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(EACCES))));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(EACCES))));
     }
 }
 
@@ -246,8 +276,8 @@ TEST(OutlineSave, WritesUtf16LeWithMarkTabsAndCrLf)
     Outline tree;
     tree.LoadFromFile(dir.write("data.txt", "A\r\n\tB\r\nC"));
     tree.SaveToFile(dir.path("data.txt"));
-    const std::string expected = bytes({ 0xFF, 0xFE, 'A', 0, '\r', 0, '\n', 0, '\t', 0, 'B', 0, '\r', 0, '\n', 0, 'C', 0,
-        '\r', 0, '\n', 0 });
+    const std::string expected
+        = bytes({ 0xFF, 0xFE, 'A', 0, '\r', 0, '\n', 0, '\t', 0, 'B', 0, '\r', 0, '\n', 0, 'C', 0, '\r', 0, '\n', 0 });
     EXPECT_EQ(TempFolder::read(dir.path("data.txt")), expected);
     EXPECT_EQ(tree.serialize(), expected);
 }
@@ -269,10 +299,11 @@ TEST(OutlineSave, RoundTrips)
         { "LF CR", "X\n\rY", u"X\r\n\r\nY\r\n" },
         { "blank line", "A\n\tB\n\n\tC\n", u"A\r\n\tB\r\n\r\n\tC\r\n" },
         { "trailing blanks", "A  \n", u"A  \r\n" },
-        { "deep", "A\n\tB\n\t\tC\n\t\t\tD\n\t\t\t\tE\n\t\t\t\t\tF\n\t\t\t\t\t\tG\n\t\t\t\t\t\t\tH\n\t\t\t\t\t\t\t\tI\n"
-                  "\t\t\t\t\t\t\t\t\tJ\n\t\t\t\t\t\t\t\t\t\tK\n\t\t\t\t\t\t\t\t\t\t\tL\n\t\t\t\t\t\t\t\t\t\t\t\tM\n"
-                  "\t\t\t\t\t\t\t\t\t\t\t\t\tN\n\t\t\t\t\t\t\t\t\t\t\t\t\t\tO\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tP\n"
-                  "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tQ\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tR\n",
+        { "deep",
+            "A\n\tB\n\t\tC\n\t\t\tD\n\t\t\t\tE\n\t\t\t\t\tF\n\t\t\t\t\t\tG\n\t\t\t\t\t\t\tH\n\t\t\t\t\t\t\t\tI\n"
+            "\t\t\t\t\t\t\t\t\tJ\n\t\t\t\t\t\t\t\t\t\tK\n\t\t\t\t\t\t\t\t\t\t\tL\n\t\t\t\t\t\t\t\t\t\t\t\tM\n"
+            "\t\t\t\t\t\t\t\t\t\t\t\t\tN\n\t\t\t\t\t\t\t\t\t\t\t\t\t\tO\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tP\n"
+            "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tQ\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tR\n",
             u"A\r\n\tB\r\n\t\tC\r\n\t\t\tD\r\n\t\t\t\tE\r\n\t\t\t\t\tF\r\n\t\t\t\t\t\tG\r\n\t\t\t\t\t\t\tH\r\n"
             u"\t\t\t\t\t\t\t\tI\r\n\t\t\t\t\t\t\t\t\tJ\r\n\t\t\t\t\t\t\t\t\t\tK\r\n\t\t\t\t\t\t\t\t\t\t\tL\r\n"
             u"\t\t\t\t\t\t\t\t\t\t\t\tM\r\n\t\t\t\t\t\t\t\t\t\t\t\t\tN\r\n\t\t\t\t\t\t\t\t\t\t\t\t\t\tO\r\n"
@@ -302,7 +333,8 @@ TEST(OutlineSave, CreateErrorNamesTheFullPathAndTheCause)
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         const QString full = QDir(dir.path()).canonicalPath() + QStringLiteral("/no/such/folder/data.txt");
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Cannot create file \"%1\". %2").arg(full, QString::fromLocal8Bit(std::strerror(ENOENT))));
     }
     QDir::setCurrent(old);
 }
@@ -315,7 +347,7 @@ TEST(OutlineSave, KeepsThePermissionBits)
     Outline tree;
     tree.LoadFromFile(path);
     tree.SaveToFile(path);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(dir.entries(), QStringList { "data.txt" });
@@ -359,7 +391,10 @@ TEST(OutlineSave, FailedWriteLeavesTheOldFileWhole)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    EXPECT_EQ(message, QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
+    EXPECT_EQ(message,
+        QStringLiteral("Cannot create file \"%1\". %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG)))
+            .toStdString());
     EXPECT_EQ(TempFolder::read(path), old);
     EXPECT_EQ(dir.entries(), QStringList { "data.txt" }); // no temporary file left
 }

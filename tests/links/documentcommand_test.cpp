@@ -34,20 +34,17 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTable,
         CommandCase { "ButtonJ", volumeCommand(9), "cmd /c start pdf\\zemorin10.pdf" },
         CommandCase { "Readme", readmeCommand(), "cmd /c start readme.html" },
         CommandCase { "PagePdf", pagePdfCommand(QStringLiteral("A0012.jpg")), "cmd /c start pdf\\A0012.pdf" },
-        CommandCase {
-            "PagePdfFiveChars", pagePdfCommand(QStringLiteral("b.jpg")), "cmd /c start pdf\\b.pdf" },
+        CommandCase { "PagePdfFiveChars", pagePdfCommand(QStringLiteral("b.jpg")), "cmd /c start pdf\\b.pdf" },
         CommandCase { "PagePdfFourChars", pagePdfCommand(QStringLiteral("a.jp")), "cmd /c start pdf\\.pdf" },
         CommandCase { "PagePdfEmpty", pagePdfCommand(QString()), "cmd /c start pdf\\.pdf" },
-        CommandCase { "HelpPage57a", helpTopicCommand(QStringLiteral("T25n1509.chm"), 229),
-            "hh T25n1509.chm::/T250057a.htm" },
-        CommandCase { "HelpPage102c", helpTopicCommand(QStringLiteral("T25n1509.chm"), 411),
-            "hh T25n1509.chm::/T250102c.htm" },
         CommandCase {
-            "HelpPage7b", helpTopicCommand(QStringLiteral("other.chm"), 30), "hh other.chm::/T250007b.htm" },
+            "HelpPage57a", helpTopicCommand(QStringLiteral("T25n1509.chm"), 229), "hh T25n1509.chm::/T250057a.htm" },
+        CommandCase {
+            "HelpPage102c", helpTopicCommand(QStringLiteral("T25n1509.chm"), 411), "hh T25n1509.chm::/T250102c.htm" },
+        CommandCase { "HelpPage7b", helpTopicCommand(QStringLiteral("other.chm"), 30), "hh other.chm::/T250007b.htm" },
         CommandCase { "SearchPage57a", searchServiceCommand(QString::fromLatin1(kDefaultServiceAddress), 229),
             "cmd /c start http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25005701" },
-        CommandCase { "SearchPage102c",
-            searchServiceCommand(QString::fromLatin1(kDefaultServiceAddress), 411),
+        CommandCase { "SearchPage102c", searchServiceCommand(QString::fromLatin1(kDefaultServiceAddress), 411),
             "cmd /c start http://127.0.0.1:8080/ardexon/taishorefer.csp?taisho_link=25010203" }),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
@@ -67,8 +64,7 @@ TEST(DocumentCommand, WebAddressesAreOnlyStartCommandsWithAScheme)
     EXPECT_FALSE(readmeCommand().isWebAddress());
     EXPECT_FALSE(pagePdfCommand(QStringLiteral("http.jpg")).isWebAddress());
     // A drive letter is no scheme.
-    EXPECT_FALSE(
-        (DocumentCommand { DocumentCommand::Kind::Start, QStringLiteral("c:\\x.pdf"), {} }).isWebAddress());
+    EXPECT_FALSE((DocumentCommand { DocumentCommand::Kind::Start, QStringLiteral("c:\\x.pdf"), {} }).isWebAddress());
 }
 
 TEST(DocumentCommand, ResolvedTargetIsOneAbsolutePathUnderTheProgramFolder)
@@ -100,7 +96,8 @@ TEST(DocumentCommand, ResolvedTargetIsTheNameOnDisk)
     // The opener and the help window are case-sensitive; the collection was named on Windows.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* name : { "PDF/Zemorin3.PDF", "PDF/A0012.PDF", "T25N1509.CHM", "Help/t25n1509.chm", "ReadMe.html" }) {
+    for (const char* name :
+        { "PDF/Zemorin3.PDF", "PDF/A0012.PDF", "T25N1509.CHM", "Help/t25n1509.chm", "ReadMe.html" }) {
         QDir().mkpath(QFileInfo(dir.filePath(QLatin1String(name))).path());
         QFile f(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -109,8 +106,7 @@ TEST(DocumentCommand, ResolvedTargetIsTheNameOnDisk)
         DocumentCommand command;
         const char* expected;
     } const cases[] = {
-        { volumeCommand(2), "PDF/Zemorin3.PDF" },
-        { readmeCommand(), "ReadMe.html" },
+        { volumeCommand(2), "PDF/Zemorin3.PDF" }, { readmeCommand(), "ReadMe.html" },
         { pagePdfCommand(QStringLiteral("a0012.jpg")), "PDF/A0012.PDF" },
         { helpTopicCommand(QStringLiteral("T25n1509.chm"), 229), "T25N1509.CHM" },
         { helpTopicCommand(QStringLiteral("help\\T25N1509.CHM"), 229), "Help/t25n1509.chm" },

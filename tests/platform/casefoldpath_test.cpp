@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <string>
 #include <cstdio>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -95,12 +95,23 @@ TEST_F(CaseFoldPath, Table)
         { "missing folder: the rest as spelled", { "x.txt" }, "Img\\P\\P1.BMP", "Img/P/P1.BMP" },
         { "doubled and mixed separators", { "Img/P/P1.BMP" }, "img\\\\p//p1.bmp", "Img/P/P1.BMP" },
         { "dot-dot is kept, the levels after it found", { "a/B.txt" }, "a/../A/b.txt", "a/../a/B.txt" },
-        { "full-width letters", { "\xEF\xBC\xA1" "0001.jpg" }, "\xEF\xBD\x81" "0001.JPG", "\xEF\xBC\xA1" "0001.jpg" },
+        { "full-width letters",
+            { "\xEF\xBC\xA1"
+              "0001.jpg" },
+            "\xEF\xBD\x81"
+            "0001.JPG",
+            "\xEF\xBC\xA1"
+            "0001.jpg" },
         { "accented letters", { "\xC3\x89TUDE.PDF" }, "\xC3\xA9tude.pdf", "\xC3\x89TUDE.PDF" },
         { "CJK name, Latin extension in another case", { "\xE5\xA4\xA7\xE6\x99\xBA.JPG" },
             "\xE5\xA4\xA7\xE6\x99\xBA.jpg", "\xE5\xA4\xA7\xE6\x99\xBA.JPG" },
-        { "not UTF-8: the bytes as they are, the rest folded", { "\xFF" "ABC.JPG" }, "\xFF" "abc.jpg",
-            "\xFF" "ABC.JPG" },
+        { "not UTF-8: the bytes as they are, the rest folded",
+            { "\xFF"
+              "ABC.JPG" },
+            "\xFF"
+            "abc.jpg",
+            "\xFF"
+            "ABC.JPG" },
         { "not UTF-8: Latin-1 letters are not folded", { "\xE9t\xE9.txt" }, "\xC9T\xC9.TXT", "\xC9T\xC9.TXT" },
         { "an entry that is not UTF-8 does not hide its neighbour", { "\xFF\xFE.jpg", "Abc.jpg" }, "abc.JPG",
             "Abc.jpg" },
@@ -118,8 +129,8 @@ TEST_F(CaseFoldPath, BaseAndAbsolutePaths)
     make({ "Readme.HTML" });
     const QString base = QFile::decodeName(this->base());
     EXPECT_EQ(resolveCasePath(base, QStringLiteral("readme.html")), base + QStringLiteral("/Readme.HTML"));
-    EXPECT_EQ(resolveCasePath(base + QLatin1Char('/'), QStringLiteral("README.html")),
-        base + QStringLiteral("/Readme.HTML"));
+    EXPECT_EQ(
+        resolveCasePath(base + QLatin1Char('/'), QStringLiteral("README.html")), base + QStringLiteral("/Readme.HTML"));
     EXPECT_EQ(resolveCasePath(QStringLiteral("/nowhere"), base + QStringLiteral("/readme.HTML")),
         base + QStringLiteral("/Readme.HTML"))
         << "an absolute path ignores the base";

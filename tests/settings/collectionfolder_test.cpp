@@ -21,8 +21,8 @@ struct Sandbox {
     {
         config = tmp.filePath("config");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-        const std::pair<QString*, const char*> folders[] = {
-            {&exe, "exe"}, {&last, "last"}, {&picked, "picked"}};
+        const std::pair<QString*, const char*> folders[]
+            = { { &exe, "exe" }, { &last, "last" }, { &picked, "picked" } };
         for (auto [folder, name] : folders) {
             *folder = tmp.filePath(name);
             QDir().mkpath(*folder);
@@ -77,15 +77,15 @@ struct ChoiceCase {
 
 const ChoiceCase kChoices[] = {
     // The argument wins even over a collection beside the binary, and is taken as given.
-    {"argument", true, true, true, true, true, "arg", false},
+    { "argument", true, true, true, true, true, "arg", false },
     // A collection carried with its own binary wins over the remembered one.
-    {"executable folder", false, true, true, true, true, "exe", false},
-    {"remembered folder", false, false, true, true, true, "last", false},
+    { "executable folder", false, true, true, true, true, "exe", false },
+    { "remembered folder", false, false, true, true, true, "last", false },
     // A remembered folder whose data.txt is gone (unplugged disc) is not offered again.
-    {"remembered folder lost its index", false, false, true, false, true, "picked", true},
-    {"nothing remembered", false, false, false, false, true, "picked", true},
+    { "remembered folder lost its index", false, false, true, false, true, "picked", true },
+    { "nothing remembered", false, false, false, false, true, "picked", true },
     // Cancelling goes on with the executable's folder, so its missing data.txt is reported.
-    {"dialog cancelled", false, false, true, false, false, "exe", true},
+    { "dialog cancelled", false, false, true, false, false, "exe", true },
 };
 
 TEST_F(CollectionFolderTest, ChoosesByRules)

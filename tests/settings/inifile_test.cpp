@@ -213,9 +213,11 @@ TEST_F(IniFileTest, MissingKeyGoesAtTheEndOfItsSection)
     } cases[] = {
         { "before the blank line of the next section", "[window]\nForm1.left=1\n\n[system]\nadmin=0\n",
             "[window]\nForm1.left=1\nForm1.top=5\n\n[system]\nadmin=0\n" },
-        { "after a trailing comment", "[window]\nForm1.left=1\n; end\n[system]\n", "[window]\nForm1.left=1\n; end\nForm1.top=5\n[system]\n" },
+        { "after a trailing comment", "[window]\nForm1.left=1\n; end\n[system]\n",
+            "[window]\nForm1.left=1\n; end\nForm1.top=5\n[system]\n" },
         { "empty section", "[window]\n[system]\n", "[window]\nForm1.top=5\n[system]\n" },
-        { "first of repeated sections", "[window]\na=1\n[window]\nb=2\n", "[window]\na=1\nForm1.top=5\n[window]\nb=2\n" },
+        { "first of repeated sections", "[window]\na=1\n[window]\nb=2\n",
+            "[window]\na=1\nForm1.top=5\n[window]\nb=2\n" },
         { "last line without newline", "[window]\na=1", "[window]\na=1\nForm1.top=5\n" },
         { "CRLF file", "[window]\r\na=1\r\n\r\n[x]\r\n", "[window]\r\na=1\r\nForm1.top=5\r\n\r\n[x]\r\n" },
     };
@@ -334,9 +336,8 @@ TEST_F(IniFileTest, AFileWithAMarkIsWrittenBackInItsEncoding)
         }
         return out;
     };
-    auto utf8 = [](std::u16string_view s) {
-        return "\xEF\xBB\xBF" + QString::fromStdU16String(std::u16string(s)).toUtf8();
-    };
+    auto utf8
+        = [](std::u16string_view s) { return "\xEF\xBB\xBF" + QString::fromStdU16String(std::u16string(s)).toUtf8(); };
     const struct {
         const char* what;
         QByteArray before, after;

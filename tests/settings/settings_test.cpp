@@ -163,8 +163,8 @@ TEST_F(SettingsTest, RestoreAppliesEachKeyBeforeReadingTheNext)
     FakeForm form(QStringLiteral("Form1"), 1, 2, 3, 4);
     RestoreFormBounds(form);
     EXPECT_EQ(form.values(), (std::vector<int> { 10, 2, 800, 4 }));
-    EXPECT_EQ(form.log,
-        QStringList({ "left?", "left=10", "top?", "top=2", "width?", "width=800", "height?", "height=4" }));
+    EXPECT_EQ(
+        form.log, QStringList({ "left?", "left=10", "top?", "top=2", "width?", "width=800", "height?", "height=4" }));
 }
 
 TEST_F(SettingsTest, SaveWritesTheFourKeysInOrderAndRestoreReadsThemBack)
@@ -172,8 +172,8 @@ TEST_F(SettingsTest, SaveWritesTheFourKeysInOrderAndRestoreReadsThemBack)
     OpenSettings();
     FakeForm saved(QStringLiteral("Form1"), -8, 0, 785, 501);
     SaveFormBounds(saved);
-    EXPECT_EQ(contentOf(userIni()),
-        "[window]\r\nForm1.left=-8\r\nForm1.top=0\r\nForm1.width=785\r\nForm1.height=501\r\n");
+    EXPECT_EQ(
+        contentOf(userIni()), "[window]\r\nForm1.left=-8\r\nForm1.top=0\r\nForm1.width=785\r\nForm1.height=501\r\n");
 
     FakeForm other(QStringLiteral("splashscreen"), 5, 6, 7, 8);
     SaveFormBounds(other);

@@ -16,8 +16,8 @@ namespace vorundel::test {
 inline std::string windowsText(const char* codeset, std::string_view utf8)
 {
     QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), { QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                                              QString::fromLatin1(codeset) });
+    iconv.start(QStringLiteral("iconv"),
+        { QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), QString::fromLatin1(codeset) });
     if (!iconv.waitForStarted(10000)) {
         ADD_FAILURE() << "iconv did not start";
         return {};

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A collection copied from a Windows disk: names in any case, a CP950 index, the settings file as found.
 #include "readerfixture.h"
-#include "windowstext.h"
 
-#include "platform/launcher.h"
-#include "ui/imageframe.h"
+#include "support/recordinglauncher.h"
+#include "support/windowstext.h"
+#include "ui/frame1.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,17 +15,10 @@
 #include <QTreeView>
 
 using namespace testing_support;
+using vorundel::test::RecordingLauncher;
+using vorundel::test::windowsText;
 
 namespace {
-
-class RecordingLauncher : public vorundel::Launcher {
-public:
-    void start(const QString& program, const QStringList& arguments) override
-    {
-        started << (QStringList { program } + arguments);
-    }
-    QList<QStringList> started;
-};
 
 const char* const kIndex = "第一卷\r\n"
                            "\t序（大正25，57a）=p1.bmp|10|20|\r\n"
@@ -97,18 +90,20 @@ TEST_F(WindowsDiskTest, OpensShowsEveryPageAndTitleAndWritesBackTheFilesItRead)
     form->PopupMenu1->actions().at(0)->trigger(); // View PDF
     const QDir dir(collection.path());
     ASSERT_EQ(launcher.started.size(), 3);
-    EXPECT_EQ(launcher.started[0], QStringList({ "xdg-open", dir.absoluteFilePath(QStringLiteral("PDF/Zemorin1.PDF")) }));
+    EXPECT_EQ(
+        launcher.started[0], QStringList({ "xdg-open", dir.absoluteFilePath(QStringLiteral("PDF/Zemorin1.PDF")) }));
     EXPECT_EQ(launcher.started[1], QStringList({ "xdg-open", dir.absoluteFilePath(QStringLiteral("ReadMe.HTML")) }));
     EXPECT_EQ(launcher.started[2], QStringList({ "xdg-open", dir.absoluteFilePath(QStringLiteral("PDF/P1.pdf")) }));
 
     close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    const QStringList expected = { QStringLiteral("DATA.TXT"), QStringLiteral("README.HTM"), QStringLiteral("ReadMe.HTML"),
-        QStringLiteral("ZEMORIN100.TXT"), QStringLiteral("Zemorin100.INI") };
+    const QStringList expected = { QStringLiteral("DATA.TXT"), QStringLiteral("README.HTM"),
+        QStringLiteral("ReadMe.HTML"), QStringLiteral("ZEMORIN100.TXT"), QStringLiteral("Zemorin100.INI") };
     EXPECT_EQ(entries(), expected) << "no data.txt or zemorin100.ini beside the files that were read";
     QByteArray written = read(QStringLiteral("DATA.TXT"));
     ASSERT_TRUE(written.startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(written.constData() + 2), (written.size() - 2) / 2);
+    const QString text
+        = QString::fromUtf16(reinterpret_cast<const char16_t*>(written.constData() + 2), (written.size() - 2) / 2);
     EXPECT_EQ(text, QStringLiteral("第一卷=\r\n\t序（大正25，57a）=p1.bmp|10|20|\r\n\t緣起=A0002.jpg\r\n"))
         << "every title is still in the file";
     const QByteArray ini = read(QStringLiteral("Zemorin100.INI"));
