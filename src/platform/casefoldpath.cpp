@@ -2,6 +2,8 @@
 // Case-insensitive name lookup with a per-folder listing cache revalidated by the folder's times.
 #include "platform/casefoldpath.h"
 
+#include "platform/codepage.h"
+
 #include <QFile>
 
 #include <ctime>
@@ -16,38 +18,6 @@
 namespace vorundel {
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at p, 0 when the bytes there are not one.
-int sequenceLength(const unsigned char* p, const unsigned char* end)
-{
-    const unsigned b0 = *p;
-    if (b0 < 0x80)
-        return 1;
-    int more;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        more = 1;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        more = 2;
-        lo = b0 == 0xE0 ? 0xA0 : 0x80;
-        hi = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        more = 3;
-        lo = b0 == 0xF0 ? 0x90 : 0x80;
-        hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (end - p <= more)
-        return 0;
-    for (int k = 1; k <= more; ++k) {
-        if (p[k] < lo || p[k] > hi)
-            return 0;
-        lo = 0x80;
-        hi = 0xBF;
-    }
-    return more + 1;
-}
 
 std::string folded(std::string_view name)
 {
@@ -70,7 +40,8 @@ std::string folded(std::string_view name)
         }
     };
     while (p < end) {
-        const int n = sequenceLength(p, end);
+        const std::size_t n
+            = wellFormedUtf8Length(std::string_view(reinterpret_cast<const char*>(p), std::size_t(end - p)));
         if (n > 0) {
             p += n;
             continue;

@@ -195,14 +195,64 @@ std::string encodeIconv(std::u16string_view text, const char* codeset)
             // A character outside the code page, or a lone surrogate: one "?" for the whole character.
             replacement = '?';
             const auto* next = reinterpret_cast<const char16_t*>(in);
-            const std::size_t units = QChar::isHighSurrogate(*next) && next + 1 < end && QChar::isLowSurrogate(next[1]) ? 2 : 1;
+            const std::size_t units
+                = QChar::isHighSurrogate(*next) && next + 1 < end && QChar::isLowSurrogate(next[1]) ? 2 : 1;
             in += units * sizeof(char16_t);
             inLeft -= units * sizeof(char16_t);
         });
     return out;
 }
 
+// The sequence at p (a byte of 0x80 or more, p < end): its length when well-formed, with its
+// code point in c; else minus the length of its maximal ill-formed subpart (at least one byte).
+int utf8Step(const unsigned char* p, const unsigned char* end, char32_t& c)
+{
+    const unsigned b0 = *p;
+    // Lead byte: how many continuation bytes follow, and the allowed range of the first one.
+    int more;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        more = 1;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        more = 2;
+        if (b0 == 0xE0)
+            lo = 0xA0;
+        else if (b0 == 0xED)
+            hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        more = 3;
+        if (b0 == 0xF0)
+            lo = 0x90;
+        else if (b0 == 0xF4)
+            hi = 0x8F;
+    } else {
+        return -1;
+    }
+    c = b0 & (0x3F >> more);
+    const unsigned char* q = p + 1;
+    for (int k = 0; k < more; ++k, ++q) {
+        if (q == end || *q < lo || *q > hi)
+            return -int(q - p);
+        c = (c << 6) | (*q & 0x3F);
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return int(q - p);
+}
+
 } // namespace
+
+std::size_t wellFormedUtf8Length(std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (*p < 0x80)
+        return 1;
+    char32_t c = 0;
+    const int n = utf8Step(p, p + bytes.size(), c);
+    return n > 0 ? std::size_t(n) : 0;
+}
 
 const char* narrowCodeset()
 {
@@ -246,48 +296,16 @@ std::size_t decodeUtf8(std::string_view bytes, char16_t* out, bool* lossy)
             ++p;
             continue;
         }
-        // Lead byte: how many continuation bytes follow, and the allowed range of the first one.
-        int more;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            more = 1;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            more = 2;
-            if (b0 == 0xE0)
-                lo = 0xA0;
-            else if (b0 == 0xED)
-                hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            more = 3;
-            if (b0 == 0xF0)
-                lo = 0x90;
-            else if (b0 == 0xF4)
-                hi = 0x8F;
-        } else {
-            *o++ = kReplacement;
-            bad = true;
-            ++p;
-            continue;
-        }
-        char32_t c = b0 & (0x3F >> more);
-        const unsigned char* q = p + 1;
-        bool complete = true;
-        for (int k = 0; k < more; ++k, ++q) {
-            if (q == end || *q < lo || *q > hi) {
-                complete = false;
-                break;
-            }
-            c = (c << 6) | (*q & 0x3F);
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        if (!complete) {
+        char32_t c = 0;
+        const int n = utf8Step(p, end, c);
+        if (n < 0) {
             // The valid prefix read so far is one maximal subpart: one U+FFFD for all of it.
             *o++ = kReplacement;
             bad = true;
-            p = q;
+            p -= n;
             continue;
         }
+        const unsigned char* const q = p + n;
         p = q;
         if (c >= 0x10000) {
             c -= 0x10000;

@@ -35,6 +35,9 @@ inline constexpr const char* kWindowsCodeset = "CP950";
 // given, it is set to whether there was one.
 std::size_t decodeUtf8(std::string_view bytes, char16_t* out, bool* lossy = nullptr);
 
+// The length of the well-formed UTF-8 sequence at the start of bytes; 0 when there is none.
+std::size_t wellFormedUtf8Length(std::string_view bytes);
+
 // Appends one code point as UTF-8.
 void appendUtf8(std::string& out, char32_t c);
 
