@@ -13,7 +13,6 @@ namespace vorundel {
 
 namespace {
 
-
 // At most kRecordLimit characters of text; a surrogate pair the cut would split goes as a whole.
 std::u16string_view cutToLimit(std::u16string_view text)
 {
