@@ -61,14 +61,10 @@ const char* const kRewriteHelp
       "per level, CR LF after every line, every line with \"=\" and its record (headings included).\n"
       "With OUT the result goes to OUT (created or replaced). Without it, FILE itself is replaced,\n"
       "but only when it is writable: a read-only or vanished FILE is left alone (exit 1).\n"
-      "After a load error nothing is written (exit 1), nor when some bytes of a file without a
-"
-      "byte-order mark do not decode (name its code page with --from). Writing replaces the file
-"
-      "atomically. UTF-16LE holds every character, so this converts a file from its code page.
-"
-      "While a reader window has the file to be written open, nothing is written (exit 1).
-";
+      "After a load error nothing is written (exit 1), nor when some bytes of a file without a\n"
+      "byte-order mark do not decode (name its code page with --from). Writing replaces the file\n"
+      "atomically. UTF-16LE holds every character, so this converts a file from its code page.\n"
+      "While a reader window has the file to be written open, nothing is written (exit 1).\n";
 
 void printError(const QString& message)
 {
