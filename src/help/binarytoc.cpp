@@ -19,14 +19,6 @@ namespace {
 constexpr quint32 kHasChildren = 0x4;
 constexpr quint32 kHasTopic = 0x8;
 
-std::optional<quint32> dword(const QByteArray& b, qint64 at)
-{
-    if (at < 0 || at + 4 > b.size())
-        return std::nullopt;
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
 QByteArray zeroTerminated(const QByteArray& b, qint64 at)
 {
     if (at < 0 || at >= b.size())
@@ -46,10 +38,37 @@ QString decoded(const QByteArray& bytes, const QByteArray& charset)
 
 } // namespace
 
+std::optional<quint32> dwordAt(const QByteArray& b, qint64 at)
+{
+    if (at < 0 || at + 4 > b.size())
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+BinaryTocObjects readCompiledObjects(const ChmArchive& archive)
+{
+    const auto object
+        = [&](const char* name) { return archive.read(QString::fromLatin1(name)).value_or(QByteArray()); };
+    return { object("/#TOCIDX"), object("/#TOPICS"), object("/#URLTBL"), object("/#URLSTR"), object("/#STRINGS") };
+}
+
+CompiledTopic compiledTopic(const BinaryTocObjects& o, quint32 n, const QByteArray& charset)
+{
+    CompiledTopic topic;
+    const qint64 at = qint64(n) * 16;
+    if (const auto title = dwordAt(o.topics, at + 4); title && *title != 0xFFFFFFFFu)
+        topic.title = decoded(zeroTerminated(o.strings, *title), charset);
+    if (const auto row = dwordAt(o.topics, at + 8))
+        if (const auto name = dwordAt(o.urltbl, qint64(*row) + 8))
+            topic.local = decoded(zeroTerminated(o.urlstr, qint64(*name) + 8), charset);
+    return topic;
+}
+
 QList<BinaryTocEntry> parseBinaryToc(const BinaryTocObjects& o, const QByteArray& charset)
 {
     QList<BinaryTocEntry> out;
-    const std::optional<quint32> first = dword(o.tocidx, 0);
+    const std::optional<quint32> first = dwordAt(o.tocidx, 0);
     if (!first || *first == 0)
         return out;
     struct Pending {
@@ -60,21 +79,18 @@ QList<BinaryTocEntry> parseBinaryToc(const BinaryTocObjects& o, const QByteArray
     QSet<quint32> seen;
     while (!stack.isEmpty()) {
         const Pending at = stack.takeLast();
-        const std::optional<quint32> flags = dword(o.tocidx, qint64(at.offset) + 4);
-        const std::optional<quint32> value = dword(o.tocidx, qint64(at.offset) + 8);
-        const std::optional<quint32> next = dword(o.tocidx, qint64(at.offset) + 16);
+        const std::optional<quint32> flags = dwordAt(o.tocidx, qint64(at.offset) + 4);
+        const std::optional<quint32> value = dwordAt(o.tocidx, qint64(at.offset) + 8);
+        const std::optional<quint32> next = dwordAt(o.tocidx, qint64(at.offset) + 16);
         if (!flags || !value || !next || seen.contains(at.offset))
             break;
         seen.insert(at.offset);
         BinaryTocEntry entry;
         entry.depth = at.depth;
         if (*flags & kHasTopic) {
-            const qint64 topic = qint64(*value) * 16;
-            if (const auto title = dword(o.topics, topic + 4); title && *title != 0xFFFFFFFFu)
-                entry.title = decoded(zeroTerminated(o.strings, *title), charset);
-            if (const auto row = dword(o.topics, topic + 8))
-                if (const auto name = dword(o.urltbl, qint64(*row) + 8))
-                    entry.local = decoded(zeroTerminated(o.urlstr, qint64(*name) + 8), charset);
+            const CompiledTopic topic = compiledTopic(o, *value, charset);
+            entry.title = topic.title;
+            entry.local = topic.local;
         } else {
             entry.title = decoded(zeroTerminated(o.strings, *value), charset);
         }
@@ -83,7 +99,7 @@ QList<BinaryTocEntry> parseBinaryToc(const BinaryTocObjects& o, const QByteArray
         if (*next != 0)
             stack.append({ *next, at.depth });
         if (*flags & kHasChildren)
-            if (const auto child = dword(o.tocidx, qint64(at.offset) + 20); child && *child != 0)
+            if (const auto child = dwordAt(o.tocidx, qint64(at.offset) + 20); child && *child != 0)
                 stack.append({ *child, at.depth + 1 });
     }
     return out;

@@ -5,11 +5,27 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace vorundel {
 
 struct BinaryTocObjects {
     QByteArray tocidx, topics, urltbl, urlstr, strings;
 };
+
+class ChmArchive;
+// The objects of the archive, each empty where it has none.
+BinaryTocObjects readCompiledObjects(const ChmArchive& archive);
+
+// Topic number n of #TOPICS: its title and its page ("a.htm#x"), each empty where the file has none.
+struct CompiledTopic {
+    QString title;
+    QString local;
+};
+CompiledTopic compiledTopic(const BinaryTocObjects& objects, quint32 n, const QByteArray& charset);
+
+// A little-endian DWORD of bytes at `at`, or nothing when it lies outside them.
+std::optional<quint32> dwordAt(const QByteArray& bytes, qint64 at);
 
 struct BinaryTocEntry {
     QString title;

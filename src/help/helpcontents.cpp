@@ -18,10 +18,7 @@ HelpContents HelpContents::fromArchive(const ChmArchive& archive)
 
 HelpContents HelpContents::fromBinaryToc(const ChmArchive& archive)
 {
-    const auto object
-        = [&](const char* name) { return archive.read(QString::fromLatin1(name)).value_or(QByteArray()); };
-    const BinaryTocObjects objects { object("/#TOCIDX"), object("/#TOPICS"), object("/#URLTBL"), object("/#URLSTR"),
-        object("/#STRINGS") };
+    const BinaryTocObjects objects = readCompiledObjects(archive);
     HelpContents contents;
     QList<int> openAt;
     for (const BinaryTocEntry& e : parseBinaryToc(objects, archive.languageCharset()))

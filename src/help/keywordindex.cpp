@@ -2,6 +2,7 @@
 // The keyword index of a help file and its filter.
 #include "help/keywordindex.h"
 
+#include "help/binaryindex.h"
 #include "help/chmarchive.h"
 #include "help/sitemap.h"
 #include "help/sitemaplinks.h"
@@ -12,24 +13,46 @@ namespace vorundel {
 KeywordIndex KeywordIndex::fromArchive(const ChmArchive& archive)
 {
     const std::optional<SitemapText> sitemap = readSitemap(archive, archive.indexFile());
-    return sitemap ? fromSitemap(sitemap->html, sitemap->folder, &archive) : KeywordIndex {};
+    KeywordIndex index = sitemap ? fromSitemap(sitemap->html, sitemap->folder, &archive) : KeywordIndex {};
+    return index.isEmpty() ? fromBinaryIndex(archive) : index;
+}
+
+KeywordIndex KeywordIndex::fromBinaryIndex(const ChmArchive& archive)
+{
+    const QByteArray tree = archive.read(QStringLiteral("/$WWKeywordLinks/BTree")).value_or(QByteArray());
+    if (tree.isEmpty())
+        return {};
+    QList<SitemapEntry> entries;
+    for (const BinaryIndexEntry& e : parseBinaryIndex(tree, readCompiledObjects(archive), archive.languageCharset())) {
+        SitemapEntry entry { e.keyword, {}, e.seeAlso, e.depth };
+        for (const CompiledTopic& t : e.targets)
+            entry.targets.append({ t.title, t.local });
+        entries.append(entry);
+    }
+    return fromEntries(entries, QStringLiteral("/"), &archive);
 }
 
 KeywordIndex KeywordIndex::fromSitemap(const QString& html, const QString& folder, const ChmArchive* archive)
 {
+    return fromEntries(parseSitemap(html), folder, archive);
+}
+
+KeywordIndex KeywordIndex::fromEntries(
+    const QList<SitemapEntry>& entries, const QString& folder, const ChmArchive* archive)
+{
     KeywordIndex index;
-    QList<int> openAt;
-    for (const SitemapEntry& e : parseSitemap(html)) {
+    QList<int> openAt; // the last entry seen at each depth
+    for (const SitemapEntry& e : entries) {
         IndexEntry entry;
         entry.keyword = e.name;
         entry.folded = foldForMatch(e.name);
-        entry.depth = e.depth;
         entry.seeAlso = e.seeAlso;
-        openAt.resize(e.depth);
+        openAt.resize(qMin(e.depth, int(openAt.size())));
+        entry.depth = int(openAt.size()); // a depth never skips a level
         entry.parent = openAt.isEmpty() ? -1 : openAt.constLast();
         for (const SitemapEntry::Target& t : e.targets)
             if (const auto link = resolveSitemapLink(t.local, folder, archive))
-                entry.targets.append({ t.title, *link });
+                entry.targets.append({ t.title.isEmpty() ? e.name : t.title, *link });
         openAt.append(int(index.entries_.size()));
         index.entries_.append(entry);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword index of a help file and its filter.
 #pragma once
+#include "help/sitemap.h"
 #include "help/topiclink.h"
 
 #include <QList>
@@ -25,8 +26,9 @@ struct IndexEntry {
 
 class KeywordIndex {
 public:
-    // From the archive's .hhk; empty when it has none or it cannot be read.
+    // From the archive's .hhk, else (none, empty or unreadable) from its compiled keyword index.
     static KeywordIndex fromArchive(const ChmArchive& archive);
+    static KeywordIndex fromBinaryIndex(const ChmArchive& archive);
     static KeywordIndex fromSitemap(const QString& html, const QString& sitemapFolder, const ChmArchive* archive);
 
     const QList<IndexEntry>& entries() const { return entries_; }
@@ -37,6 +39,9 @@ public:
     QList<int> matching(const QString& filter) const;
 
 private:
+    static KeywordIndex fromEntries(
+        const QList<SitemapEntry>& entries, const QString& folder, const ChmArchive* archive);
+
     QList<IndexEntry> entries_;
 };
 

@@ -3,6 +3,7 @@
 #include "help/chmarchive.h"
 #include "help/findbar.h"
 #include "help/helpcontents.h"
+#include "help/keywordindex.h"
 #include "helpfixture.h"
 
 #include <QLineEdit>
@@ -21,7 +22,7 @@ struct CorpusFile {
     const char* startTopic; // as ChmArchive gives it; empty for a file that shows a message
     int contents; // entries
     const char* firstTitles; // the first two, joined by "|"
-    int index; // keywords
+    int index; // keywords, from the .hhk or, where that is empty, the compiled index
     const char* findWord; // on the start page
     const char* searchWord; // in some topic's text
     const char* message; // what the window says instead of a topic
@@ -32,7 +33,7 @@ const CorpusFile kFiles[] = {
     { "chengwallpaper-gb2312.chm", "/开始.htm", 3, "开始|你可能想解决的问题", 0, "帮助文档", "调试界面", "" },
     { "hidewizard-gb2312.chm", "/HideWizard概述.htm", 11, "概述|快速入门", 0, "无忧隐藏", "锁屏", "" },
     { "pychm-example.chm", "/page 1.html", 2, "page 1|page 2", 0, "Page 1", "page", "" },
-    { "svn-book.chm", "/index.html", 440, "Table of Contents|Foreword", 0, "Subversion", "working copy", "" },
+    { "svn-book.chm", "/index.html", 440, "Table of Contents|Foreword", 332, "Subversion", "working copy", "" },
     { "topics-classic.chm", "/default.html", 48, "Welcome to Innovasys RealWorld|The RealWorld User Interface", 90,
         "RealWorld", "customer", "" },
     { "winring0-manual-sjis.chm", "/_RESOURCE/WhatIsWinRing0.html", 65, "WinRing0 について|使用方法", 60, "ライブラリ",
@@ -110,5 +111,35 @@ TEST(HelpCorpusContents, TheCompiledTableOfContentsMatchesTheSitemap)
         EXPECT_EQ(b.title, QString(a.title).remove(QChar(0x2014))) << "the compiler could not keep the dash";
         EXPECT_EQ(b.topic, a.topic);
         EXPECT_EQ(b.parent, a.parent);
+    }
+}
+
+// The compiled index is a B-tree: sorted, where a .hhk may be in any order. Titles may differ too,
+// the compiled index naming each page by its own title; keywords, their parents and pages agree.
+QStringList keywordsOf(const KeywordIndex& index)
+{
+    QStringList out;
+    for (const IndexEntry& e : index.entries()) {
+        QString line = (e.parent >= 0 ? index.entries()[e.parent].keyword + QStringLiteral(" > ") : QString())
+            + e.keyword + QStringLiteral(" | ") + e.seeAlso;
+        for (const IndexEntry::Target& t : e.targets)
+            line += QStringLiteral(" | ") + topicString(t.topic.path, t.topic.fragment);
+        out << line;
+    }
+    out.sort();
+    return out;
+}
+
+TEST(HelpCorpusContents, TheCompiledKeywordIndexMatchesTheSitemap)
+{
+    for (const char* file : { "wowfishing-gb2312.chm", "topics-classic.chm", "winring0-manual-sjis.chm" }) {
+        SCOPED_TRACE(file);
+        const QString path = kCorpus + QLatin1Char('/') + QString::fromLatin1(file);
+        if (!QFile::exists(path))
+            GTEST_SKIP() << "no " << path.toStdString();
+        const ChmArchive chm(path);
+        const QStringList sitemap = keywordsOf(KeywordIndex::fromArchive(chm));
+        ASSERT_FALSE(sitemap.isEmpty());
+        EXPECT_EQ(keywordsOf(KeywordIndex::fromBinaryIndex(chm)), sitemap);
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a help file without a window: sitemaps, links, the contents walk, the index filter, search.
+#include "help/binaryindex.h"
 #include "help/binarytoc.h"
 #include "help/chmarchive.h"
 #include "help/helpcontents.h"
@@ -181,6 +182,50 @@ TEST(BinaryToc, WalksInReadingOrderAndStopsAtDamage)
     EXPECT_EQ(shape(parseBinaryToc(badTopic.o, {})), QStringLiteral("0:T0:p0.htm 1:T2:p2.htm 0::"));
 
     EXPECT_TRUE(parseBinaryToc({}, {}).isEmpty());
+}
+
+// A compiled keyword index of one leaf block: "alpha" on topic 0, "beta" seeing also "alpha".
+QByteArray keywordTree(quint32 nextBlock)
+{
+    const auto utf16
+        = [](const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), (s.size() + 1) * 2); };
+    QByteArray block(12, '\0');
+    TocBuilder::put(block, 0, 2 << 16); // free bytes 0, two entries
+    TocBuilder::put(block, 4, 0xFFFFFFFFu);
+    TocBuilder::put(block, 8, nextBlock);
+    QByteArray fields(16, '\0');
+    TocBuilder::put(fields, 12, 1); // one topic
+    block += utf16(QStringLiteral("alpha")) + fields + QByteArray(4, '\0') + QByteArray(8, '\0');
+    fields[0] = 2; // see also
+    block += utf16(QStringLiteral("beta")) + fields + utf16(QStringLiteral("alpha")) + QByteArray(8, '\0');
+    block.resize(256, '\0');
+    QByteArray header(0x4C, '\0');
+    header[0] = ';';
+    header[1] = ')';
+    header[4] = char(0x00);
+    header[5] = char(0x01); // blocks of 256 bytes
+    return header + block;
+}
+
+TEST(BinaryIndex, ReadsKeywordsAndStopsAtDamage)
+{
+    TocBuilder topics;
+    topics.entry(0x100, 0, 0);
+    const auto shape = [&](const QByteArray& tree) {
+        QStringList s;
+        for (const BinaryIndexEntry& e : parseBinaryIndex(tree, topics.o, {}))
+            s << e.keyword
+                    + (e.targets.isEmpty() ? QStringLiteral("->") + e.seeAlso : QLatin1Char(':') + e.targets[0].local);
+        return s.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(shape(keywordTree(0xFFFFFFFFu)), QStringLiteral("alpha:p0.htm beta->alpha"));
+    EXPECT_EQ(shape(keywordTree(0)), QStringLiteral("alpha:p0.htm beta->alpha")) << "a block naming itself next";
+    EXPECT_EQ(shape(keywordTree(7)), QStringLiteral("alpha:p0.htm beta->alpha")) << "a next block past the end";
+    QByteArray cut = keywordTree(0xFFFFFFFFu);
+    EXPECT_EQ(shape(cut.left(0x4C + 40)), QString()) << "a block cut short is not read";
+    cut[0x4C + 12 + 12 + 12] = char(0x7F); // "alpha" claims far more topics than the block holds
+    EXPECT_EQ(shape(cut), QString());
+    EXPECT_EQ(shape(QByteArray("not a tree")), QString());
 }
 
 TEST(KeywordIndex, TheFilterMatchesFoldedAndWidthFreeKeywords)
