@@ -4,6 +4,7 @@
 #include "help/findbar.h"
 #include "help/helpstate.h"
 #include "help/searchindexbuilder.h"
+#include "help/textfold.h"
 #include "platform/launcher.h"
 
 #include <QAction>
@@ -72,6 +73,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     , splitter_(new QSplitter(Qt::Horizontal, this))
     , tabs_(new QTabWidget(this))
     , contentsTree_(new QTreeWidget(this))
+    , contentsFilter_(new QLineEdit(this))
     , indexFilter_(new QLineEdit(this))
     , indexList_(new QListWidget(this))
     , indexTopics_(new QListWidget(this))
@@ -110,7 +112,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     contentsTree_->setObjectName(QStringLiteral("helpContents"));
     contentsTree_->setHeaderHidden(true);
     contentsTree_->setUniformRowHeights(true); // keeps a long contents quick to lay out
-    tabs_->addTab(contentsTree_, QStringLiteral("Contents"));
+    auto* contentsPane = new QWidget(this);
+    contentsFilter_->setObjectName(QStringLiteral("helpContentsFilter"));
+    contentsFilter_->setPlaceholderText(QStringLiteral("Title"));
+    contentsFilter_->setClearButtonEnabled(true);
+    auto* contentsLayout = new QVBoxLayout(contentsPane);
+    contentsLayout->setContentsMargins(0, 0, 0, 0);
+    contentsLayout->addWidget(contentsFilter_);
+    contentsLayout->addWidget(contentsTree_, 1);
+    tabs_->addTab(contentsPane, QStringLiteral("Contents"));
 
     auto* indexPane = new QWidget(this);
     indexFilter_->setObjectName(QStringLiteral("helpIndexFilter"));
@@ -198,6 +208,7 @@ HelpWindow::HelpWindow(QWidget* parent)
         openLink(contents_.entries()[entry].topic);
     });
     connect(contentsTree_, &QTreeWidget::itemActivated, contentsTree_, &QTreeWidget::itemClicked);
+    connect(contentsFilter_, &QLineEdit::textChanged, this, &HelpWindow::filterContents);
     connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::fillIndex);
     connect(indexFilter_, &QLineEdit::returnPressed, this, [this] {
         if (indexList_->count() > 0)
@@ -299,7 +310,9 @@ void HelpWindow::openArchive(const QString& chmPath)
     contents_ = archive_->isOpen() ? HelpContents::fromArchive(*archive_) : HelpContents {};
     index_ = archive_->isOpen() ? KeywordIndex::fromArchive(*archive_) : KeywordIndex {};
     currentEntry_ = -1;
+    foldedTitles_.clear();
     fillContents();
+    contentsFilter_->clear();
     indexFilter_->clear();
     fillIndex({});
     home_->setEnabled(archive_->isOpen() && !archive_->defaultTopic().isEmpty());
@@ -351,6 +364,32 @@ void HelpWindow::fillContents()
     tabs_->setTabEnabled(1, !index_.isEmpty());
     if (!tabs_->isTabEnabled(tabs_->currentIndex()))
         tabs_->setCurrentIndex(entries.isEmpty() ? (index_.isEmpty() ? 2 : 1) : 0);
+}
+
+void HelpWindow::filterContents(const QString& filter)
+{
+    const QString f = foldForMatch(filter.trimmed());
+    const QList<ContentsEntry>& entries = contents_.entries();
+    if (foldedTitles_.size() != entries.size()) {
+        foldedTitles_.clear();
+        for (const ContentsEntry& e : entries)
+            foldedTitles_.append(foldForMatch(e.title));
+    }
+    // Children come after their parent, so walking backwards settles each child before its parent.
+    QList<bool> shown(entries.size(), false);
+    for (int i = int(entries.size()) - 1; i >= 0; --i) {
+        shown[i] = shown[i] || f.isEmpty() || foldedTitles_[i].contains(f);
+        items_[i]->setHidden(!shown[i]);
+        if (shown[i] && entries[i].parent >= 0)
+            shown[entries[i].parent] = true;
+    }
+    if (f.isEmpty()) {
+        contentsTree_->collapseAll();
+        if (currentEntry_ >= 0)
+            contentsTree_->scrollToItem(items_[currentEntry_]);
+    } else {
+        contentsTree_->expandAll();
+    }
 }
 
 void HelpWindow::fillIndex(const QString& filter)

@@ -65,6 +65,7 @@ protected:
 private:
     void openArchive(const QString& chmPath);
     void fillContents();
+    void filterContents(const QString& filter); // titles holding it, with the entries above them
     void fillIndex(const QString& filter);
     void openIndexEntry(int entry);
     void openLink(const TopicLink& link);
@@ -80,6 +81,7 @@ private:
     QString pendingSearch_;
     int currentEntry_ = -1; // in contents_
     QList<QTreeWidgetItem*> items_; // one per contents entry
+    QStringList foldedTitles_; // foldForMatch of each entry's title, made on the first filtering
     QByteArray shownSplitter_; // the panes' sizes when last shown: hidden, the splitter keeps none
 
     HelpBrowser* browser_;
@@ -87,6 +89,7 @@ private:
     QSplitter* splitter_;
     QTabWidget* tabs_;
     QTreeWidget* contentsTree_;
+    QLineEdit* contentsFilter_;
     QLineEdit* indexFilter_;
     QListWidget* indexList_;
     QListWidget* indexTopics_;

@@ -95,6 +95,18 @@ TEST_F(HelpCorpus, EachFileShowsItsStartContentsIndexFindAndSearch)
 
 } // namespace
 
+TEST_F(HelpCorpus, TheContentsFilterIgnoresCaseAndWidth)
+{
+    const QString path = kCorpus + QStringLiteral("/winring0-manual-sjis.chm");
+    window->showTopic(path, {});
+    child<QLineEdit>("helpContentsFilter")->setText(QStringLiteral("ｗｉｎＲＩＮＧ０ につ")); // full-width, any case
+    QStringList rows;
+    for (QTreeWidgetItemIterator it(child<QTreeWidget>("helpContents")); *it; ++it)
+        if (!(*it)->isHidden())
+            rows << (*it)->text(0);
+    EXPECT_EQ(rows, QStringList { QStringLiteral("WinRing0 について") });
+}
+
 TEST(HelpCorpusContents, TheCompiledTableOfContentsMatchesTheSitemap)
 {
     const QString path = kCorpus + QStringLiteral("/svn-book.chm");

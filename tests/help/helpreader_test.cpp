@@ -93,6 +93,34 @@ TEST_F(HelpReader, PreviousAndNextWalkTheContentsAndTheTreeFollowsThePage)
     EXPECT_TRUE(text().contains(helpbook::kSubTopic)) << text();
 }
 
+TEST_F(HelpReader, TheContentsFilterKeepsMatchingTitlesWithTheEntriesAboveThem)
+{
+    window->showTopic(book.chm, QStringLiteral("sub/appendix.htm"));
+    auto* tree = child<QTreeWidget>("helpContents");
+    const auto shown = [&] {
+        QStringList rows;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (!(*it)->isHidden())
+                rows << (*it)->text(0);
+        return rows.join(QLatin1Char(' '));
+    };
+    const struct {
+        const char* filter;
+        const char* rows;
+    } cases[] = {
+        { "五十七", "卷上 五十七頁上" },
+        { "頁中", "長頁 長頁中" },
+        { "頁", "卷上 五十七頁上 一百零二頁下 長頁 長頁中" },
+        { "不在", "" },
+        { "", "卷上 五十七頁上 一百零二頁下 附錄 長頁 長頁中" },
+    };
+    for (const auto& c : cases) {
+        child<QLineEdit>("helpContentsFilter")->setText(QString::fromUtf8(c.filter));
+        EXPECT_EQ(shown(), QString::fromUtf8(c.rows)) << c.filter;
+    }
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("附錄")) << "the page shown stays chosen";
+}
+
 TEST_F(HelpReader, FindInPageCountsStepsAndWraps)
 {
     window->showTopic(book.chm, QStringLiteral("long.htm"));
