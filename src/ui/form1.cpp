@@ -21,6 +21,7 @@
 #include "ui/pagedecoder.h"
 #include "ui/splitterbar.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -142,7 +143,15 @@ void TForm1::buildControls()
     Label1 = new QLabel(QStringLiteral("檢索"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(0, 8, 32, 16);
-    TntEdit1 = new QLineEdit(Panel1);
+    {
+        // A line edit lays out its empty text in the application's font while it is being made,
+        // before it takes the window's; a font nothing shows would cost a fontconfig sort and
+        // match at start-up (about 2 ms), so the window's font stands in for that moment.
+        const QFont applicationFont = QApplication::font();
+        QApplication::setFont(font());
+        TntEdit1 = new QLineEdit(Panel1);
+        QApplication::setFont(applicationFont);
+    }
     TntEdit1->setObjectName(QStringLiteral("TntEdit1"));
     TntEdit1->setGeometry(36, 8, 105, 24);
     listjpg = makeButton(Panel1, "listjpg", QStringLiteral("圖檔"), { 144, 8, 41, 25 });
