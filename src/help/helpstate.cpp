@@ -46,17 +46,13 @@ void HelpState::save() const
     s.setValue(QStringLiteral("window/splitter"), splitter);
     s.setValue(QStringLiteral("window/zoom"), zoom);
     s.setValue(QStringLiteral("window/contents"), contentsShown);
+    for (auto it = lastTopics.constBegin(); it != lastTopics.constEnd(); ++it)
+        s.setValue(keyFor(it.key()), it.value());
 }
 
 QString HelpState::lastTopic(const QString& chmPath)
 {
     return QSettings(filePath(), QSettings::IniFormat).value(keyFor(chmPath)).toString();
-}
-
-void HelpState::setLastTopic(const QString& chmPath, const QString& topic)
-{
-    QDir().mkpath(QFileInfo(filePath()).path());
-    QSettings(filePath(), QSettings::IniFormat).setValue(keyFor(chmPath), topic);
 }
 
 } // namespace vorundel

@@ -2,6 +2,7 @@
 // What the help window remembers between runs, in the user's configuration folder.
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace vorundel {
@@ -18,8 +19,9 @@ struct HelpState {
     static HelpState load();
     void save() const; // quietly does nothing when the folder cannot be written
 
+    QHash<QString, QString> lastTopics; // CHM path -> "/a.htm#x": read on demand, written by save()
+
     static QString lastTopic(const QString& chmPath); // "/a.htm#x" or empty
-    static void setLastTopic(const QString& chmPath, const QString& topic);
 };
 
 } // namespace vorundel

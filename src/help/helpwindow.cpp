@@ -328,7 +328,7 @@ void HelpWindow::showTopic(const QString& chmPath, const QString& topic)
     } else {
         QString wanted = topic;
         if (wanted.isEmpty())
-            wanted = HelpState::lastTopic(chmPath);
+            wanted = lastTopics_.value(chmPath, HelpState::lastTopic(chmPath));
         if (wanted.isEmpty() || (topic.isEmpty() && !archive_->contains(wanted.section(QLatin1Char('#'), 0, 0))))
             wanted = archive_->defaultTopic();
         if (wanted.isEmpty())
@@ -455,7 +455,7 @@ void HelpWindow::topicShown(const QUrl& topic)
     }
     updateWalkButtons();
     if (archive_ && archive_->contains(path))
-        HelpState::setLastTopic(archive_->filePath(), topicOf(topic));
+        lastTopics_.insert(archive_->filePath(), topicOf(topic)); // written with the rest of the state
 }
 
 void HelpWindow::updateWalkButtons()
@@ -558,6 +558,7 @@ void HelpWindow::saveState() const
     state.splitter = tabs_->isHidden() ? shownSplitter_ : splitter_->saveState();
     state.zoom = browser_->zoom();
     state.contentsShown = showContents_->isChecked();
+    state.lastTopics = lastTopics_;
     state.save();
 }
 

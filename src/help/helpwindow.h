@@ -4,6 +4,7 @@
 #include "help/helpcontents.h"
 #include "help/keywordindex.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -82,6 +83,7 @@ private:
     int currentEntry_ = -1; // in contents_
     QList<QTreeWidgetItem*> items_; // one per contents entry
     QStringList foldedTitles_; // foldForMatch of each entry's title, made on the first filtering
+    QHash<QString, QString> lastTopics_; // read in this run, for HelpState
     QByteArray shownSplitter_; // the panes' sizes when last shown: hidden, the splitter keeps none
 
     HelpBrowser* browser_;
