@@ -95,9 +95,32 @@ QString book()
     return chm;
 }
 
+// The windows measured remember their state in a folder of the benchmark's, not the user's.
+class ScratchConfig {
+public:
+    ScratchConfig()
+        : old_(qgetenv("XDG_CONFIG_HOME"))
+        , had_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(book()).path() + QStringLiteral("/config")));
+    }
+    ~ScratchConfig()
+    {
+        if (had_)
+            qputenv("XDG_CONFIG_HOME", old_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    QByteArray old_;
+    bool had_;
+};
+
 // Ours: a new help window opening the book at its start topic, contents tree and index filled.
 void contentsOurs(benchmark::State& state)
 {
+    const ScratchConfig config;
     const QString chm = book();
     for (auto _ : state) {
         HelpWindow window;
@@ -145,6 +168,7 @@ void searchLimit(benchmark::State& state)
 // worker: the freeze a reader would feel. Reported as the iteration's time.
 void searchStall(benchmark::State& state)
 {
+    const ScratchConfig config;
     const QString chm = book();
     for (auto _ : state) {
         // Each round a new window, so that the index is built again.
