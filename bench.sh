@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks (Release, build-bench/), runs them once and prints every figure as a ratio
 # against its goal. The synthetic collections are made in build-bench/bench-data on the first run.
 # Exit status 1 when a figure misses its goal. Extra arguments go to the benchmark program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang-14, ASan and UBSan into build-fuzz/ and runs each one for
 # SECONDS (default 60), all at once. Fails when any target finds a crash, leak, timeout or
 # sanitizer report; the input that did it is left in build-fuzz/artifacts/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the formatting, builds, and runs every test. --sanitize builds
 # with ASan + UBSan into build-sanitize/ and runs the suite there. On CI (CI=true) both run: the
 # normal suite, then the sanitizer one.
@@ -6,9 +7,18 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
 
-# The house style first: an unformatted file fails before anything is built (tools/format.sh mends it).
-format_check() {
+# The house style first: an unformatted file fails before anything is built (tools/format.sh mends
+# it), and so does a source file without its licence line.
+style_check() {
   git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format-14 --dry-run -Werror
+  local missing
+  missing=$(git ls-files '*.cpp' '*.h' '*.cmake' '*CMakeLists.txt' '*.sh' '*.py' .ci/run | while read -r f; do
+    head -n 2 "$f" | grep -q '^\(//\|#\) SPDX-License-Identifier: GPL-3.0-or-later$' || echo "  $f"
+  done)
+  if [ -n "$missing" ]; then
+    printf 'No SPDX-License-Identifier line at the top of:\n%s\n' "$missing" >&2
+    return 1
+  fi
 }
 
 suite() {
@@ -28,7 +38,7 @@ sanitized() {
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 }
 
-format_check
+style_check
 if [ "${1:-}" = "--sanitize" ]; then
   sanitized
 else

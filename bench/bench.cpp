@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's figures, each measured side by side with its limit in one run. bench.sh prints
 // the ratios; the names below ("figure/case/side") are what it pairs up.
 #include "datagen.h"

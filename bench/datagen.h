@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large synthetic collections for the benchmarks, the same bytes from the same seed on every machine.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up figure's yardstick: an empty Qt main window that ends right after its first paint
 // and prints its peak RSS, the same way the reader's measuring hook does. With --cjk-label it
 // shows one line of Chinese in the reader's text font: what any window showing such text pays

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the figures of one benchmark run (Google Benchmark JSON) as ratios against their goals."""
 import json
 import sys

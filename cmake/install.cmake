@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing the reader like any desktop program (binaries, desktop entry, icon, AppStream
 # metainfo, man pages) and packing it as a .deb with CPack; tests/packaging checks all of it.
 include(GNUInstallDirs)
@@ -41,7 +42,10 @@ add_custom_target(vorundel-desktop-files ALL DEPENDS ${VORUNDEL_ICON_PNG} ${VORU
 
 install(FILES ${VORUNDEL_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${VORUNDEL_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The licence beside the docs: Debian's copyright file, and the full text for systems without
+# /usr/share/common-licenses.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorundel OPTIONAL)
+install(FILES ${VORUNDEL_DATA_DIR}/copyright ${CMAKE_SOURCE_DIR}/COPYING DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorundel)
 
 # The .deb: dpkg-shlibdeps finds the libraries; the rest is what no library link reveals.
 set(CPACK_GENERATOR DEB)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The C libraries that ship no CMake package, as imported targets. A missing one stops the
 # configure step with the Debian package that brings it, instead of failing at link time.
 function(vorundel_import_library target)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as data.txt: load (all four encodings), split, join, write, and read the result back.
 #include "index/outline.h"
 #include "index/records.h"

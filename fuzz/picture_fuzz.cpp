@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a page image: the first byte picks the extension (and so the decoder), the rest is
 // the file. A loader may refuse the file with an Error; it must not crash, leak or hang.
 #include "platform/error.h"

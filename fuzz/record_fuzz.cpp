@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any UTF-16 text as a note record: parse it, format the result, and parse that again.
 #include "index/records.h"
 #include "scratch.h"

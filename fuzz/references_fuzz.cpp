@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any UTF-16 text as a note title: scan it for canon references and decode their link tags.
 #include "links/references.h"
 #include "scratch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratch files for the fuzz targets: the code under test reads real files, so each input is
 // written to a private folder on /dev/shm (memory, not disk) that is removed when the fuzzer exits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the settings file: read the reader's keys, then write one into a copy of it.
 #include "platform/error.h"
 #include "scratch.h"

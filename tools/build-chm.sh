@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a compiled HTML Help file with chmcmd from a folder holding one .hhp project.
 #   tools/build-chm.sh <folder-with-hhp> <out.chm>
 # The project's own "Compiled file" is overridden, so the output lands exactly at <out.chm>.

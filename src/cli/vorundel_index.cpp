@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vorundel-index: checks, dumps and rewrites an index file the way the reader reads and writes it.
 #include "index/outline.h"
 #include "index/records.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a compiled HTML Help (CHM) file with chmlib: its objects by path, its title and start topic.
 #pragma once
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: topics of a CHM file shown in our own browser, standing in for the Windows help viewer.
 #pragma once
 #include "help/helpbrowser.h"

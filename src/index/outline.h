@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree of notes, held as flat arrays in file order, and the outline text file it is read from.
 #pragma once
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Note records: the text after "=" of each index line, parsed into image name and spot.
 #pragma once
 #include "index/outline.h"

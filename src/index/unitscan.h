@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning UTF-16 text eight units at a time: line ends on load, "=" on split, the search text.
 // A plain loop over char16_t is not vectorised by the compiler and was most of the load and the
 // search keystroke.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that open outside documents, as values that can also print their command line.
 #pragma once
 #include <QString>

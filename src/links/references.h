@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Canon references （大正25，57a） in a note title, read at the fixed places after the marker.
 #pragma once
 #include <cstdint>

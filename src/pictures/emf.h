@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing an EMF page image at its natural size: libemf2svg translates it, QtSvg paints it.
 #pragma once
 #include <QByteArray>

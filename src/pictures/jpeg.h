@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding a JPEG page image with libjpeg straight into a QImage.
 #pragma once
 #include <QByteArray>

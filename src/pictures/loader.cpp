@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/loader.h"
 
 #include "pictures/emf.h"

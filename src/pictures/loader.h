@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a page image file at natural size, with the decoder chosen by the file's extension.
 #pragma once
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a page image file whole, and the failure message every picture decoder shares.
 #pragma once
 #include "platform/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding BMP and ICO page images with Qt's own image readers.
 #pragma once
 #include <QByteArray>

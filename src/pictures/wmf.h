@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a WMF page image at its natural size: libwmf plays it onto a QPainter device of ours.
 #pragma once
 #include <QByteArray>

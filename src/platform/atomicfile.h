@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file's content so that a failure or a crash leaves the old file whole.
 #pragma once
 #include <QByteArray>

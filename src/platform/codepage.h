@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's narrow code page: on Linux the locale's character set, converted with iconv.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one exception type: a failure carrying the message the user is shown.
 #pragma once
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File attributes as the reader needs them: read-only mark, clearing it, existence.
 #pragma once
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting outside programs fire-and-forget, with an argument list and never a shell.
 #pragma once
 #include <QString>

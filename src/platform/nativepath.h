@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths stored with "\" (settings, records made on Windows) turned into native ones.
 #pragma once
 #include <QString>

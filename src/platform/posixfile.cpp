@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The owning descriptor and the EINTR-proof whole-file reads.
 #include "platform/posixfile.h"
 
 #include <algorithm>

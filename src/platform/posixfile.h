@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An owning file descriptor and whole-file reads that survive signals: the POSIX file calls we share.
 #pragma once
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which collection folder an installed reader opens, and remembering the last one opened.
 #pragma once
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file with Windows private-profile behaviour: in-place edits, immediate writes.
 #pragma once
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings module: where the settings file lies, the one settings object, window bounds.
 #pragma once
 #include "settings/inifile.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Document commands carried out: the help window or the desktop's opener.
 #include "ui/documentopener.h"
 
 #include "help/helpwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carrying out a document command: help topics in the help window, everything else on the desktop.
 #pragma once
 #include <QString>

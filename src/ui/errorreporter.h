@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that shows a failure which left an event handler: a message box, then the program goes on.
 #pragma once
 #include <QString>

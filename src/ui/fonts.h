@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Font names of the window design mapped to faces installed on Linux, so Chinese never shows as boxes.
 #pragma once
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: outline, search, image list, page view, document buttons and the link menu.
 #pragma once
 #include "index/outline.h"

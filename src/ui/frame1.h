@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFrame1: the page image at natural size in a scrolling frame, reporting clicks for the editor mode.
 #pragma once
 #include "ui/image.h"

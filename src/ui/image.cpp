@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Image1: painting the exposed part of the page and turning presses into clicks.
 #include "ui/image.h"
 
 #include "ui/frame1.h"

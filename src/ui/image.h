@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TImage (Image1): the page picture painted at natural size inside TFrame1.
 #pragma once
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The match list's model: entries of (display text, node index) over flat arrays, no item per entry.
 #pragma once
 #include "index/outline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tree view's model: a view over the outline's flat arrays, one row per node, no copies.
 #pragma once
 #include "index/outline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A splitter that resizes one neighbour, as the window's Splitter1 and Splitter2 do: the other side takes the rest.
 #pragma once
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up: command line, splash, main window, message loop.
 #pragma once
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maintainer tool, run as a program: exit codes, counts, JSON lines, rewriting.
 #include "index/testfiles.h"
 #include "support/windowstext.h"

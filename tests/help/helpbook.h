@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small help book compiled at test time with chmcmd (through tools/build-chm.sh): two canon topics,
 // one in UTF-8 and one in Big5, a picture, a topic in a subfolder, links between them, a long page
 // with places to jump to, a contents sitemap in Big5 and a keyword index in UTF-8.

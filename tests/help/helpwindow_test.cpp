@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: topics of a real CHM with their text, pictures and links, history, and its messages.
 #include "help/helpwindow.h"
 #include "support/text.h"

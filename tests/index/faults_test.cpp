@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // data.txt under faults: a full disk, a folder the user may not write, a reader killed mid-save,
 // a read-only medium, a folder in the file's place, and sizes far beyond a real collection.
 #include "index/outline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline text file read from and written to real files: encodings, line ends, levels, errors.
 #include "index/outline.h"
 #include "index/testfiles.h"

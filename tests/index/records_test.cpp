@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Note records: splitting lines into display text and record, inheritance, parsing, joining, saving.
 #include "index/records.h"
 #include "index/testfiles.h"

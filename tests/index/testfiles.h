@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the outline tests: UTF-16 byte strings and the nodes of a tree.
 #pragma once
 #include "index/outline.h"

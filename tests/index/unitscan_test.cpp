@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eight-units-at-a-time scans against plain loops: every kind of unit at every place in
 // texts long enough to cross several chunks, including the scalar tail.
 #include "index/unitscan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document commands: the command lines they print and the targets they open.
 #include "links/documentcommand.h"
 #include "support/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading canon references out of note titles, and decoding the link tags they give.
 #include "links/references.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the .deb, unpacks it into a temporary root and runs the tool from there.
 # Usage: deb_test.sh CPACK CPackConfig.cmake APPSTREAMCLI
 set -euo pipefail
@@ -31,12 +32,18 @@ for f in usr/bin/vorundel usr/bin/vorundel-index \
          usr/share/metainfo/org.vorundel.Vorundel.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/org.vorundel.Vorundel.svg \
          usr/share/icons/hicolor/256x256/apps/org.vorundel.Vorundel.png \
-         usr/share/man/man1/vorundel.1.gz usr/share/man/man1/vorundel-index.1.gz; do
+         usr/share/man/man1/vorundel.1.gz usr/share/man/man1/vorundel-index.1.gz \
+         usr/share/doc/vorundel/copyright usr/share/doc/vorundel/COPYING; do
   [ -e "$root/$f" ] || fail "the package lacks /$f"
 done
 [ -x "$root/usr/bin/vorundel" ] || fail "/usr/bin/vorundel is not executable"
 file -b "$root/usr/share/icons/hicolor/256x256/apps/org.vorundel.Vorundel.png" | grep -q 'PNG image data, 256 x 256' \
   || fail "the PNG icon is not 256 x 256"
+# The licence the metainfo declares is the one the package carries.
+license=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$root/usr/share/metainfo/org.vorundel.Vorundel.metainfo.xml")
+grep -qx "License: $license" "$root/usr/share/doc/vorundel/copyright" || fail "copyright does not name $license"
+grep -q 'GNU GENERAL PUBLIC LICENSE' "$root/usr/share/doc/vorundel/COPYING" && grep -q 'Version 3' "$root/usr/share/doc/vorundel/COPYING" \
+  || fail "COPYING is not the GPL version 3"
 gzip -t "$root/usr/share/man/man1/vorundel.1.gz" "$root/usr/share/man/man1/vorundel-index.1.gz" || fail "man pages"
 
 # The installed tree as a software centre sees it: metainfo, desktop entry and icon together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG page images: formats straight from libjpeg, CMYK conversion, errors and truncated files.
 #include "picturefixtures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the decoder by extension, Qt-read BMP and ICO files, and the loader's messages.
 #include "picturefixtures.h"
 #include "support/text.h"

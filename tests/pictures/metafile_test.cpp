@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WMF and EMF page images: natural size, exact colours and placement, built here byte by byte.
 #include "picturefixtures.h"
 

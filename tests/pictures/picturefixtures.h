@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers for the picture tests: a little-endian byte writer and the loader's message.
 #pragma once
 #include "support/tempfolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures the fuzzer found harmful, kept so that they stay harmless.
 #include "support/childprocess.h"
 #include "picturefixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file: content, permission bits, links, and the old file kept whole on every failure.
 #include "platform/atomicfile.h"
 #include "platform/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The narrow code page: the locale's character set (UTF-8 here), named character sets through iconv.
 #include "platform/codepage.h"
 

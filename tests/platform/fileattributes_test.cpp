@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read-only mark as the reader sees it, clearing it, and existence, on real files.
 #include "platform/fileattributes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Launching outside programs: argument lists, the swappable launcher, and no shell in between.
 #include "links/documentcommand.h"
 #include "support/recordinglauncher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored paths with either separator turned into native ones.
 #include "platform/nativepath.h"
 

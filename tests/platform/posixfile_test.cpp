@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file reads through interrupting signals, short pipes and endless devices; descriptors closed once.
 #include "platform/posixfile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which collection folder an installed reader opens, and how the last one is remembered.
 #include "settings/collectionfolder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zemorin100.ini under faults: a full disk, a folder the user may not write, a read-only medium,
 // a folder in the file's place, and values longer than a read can hold.
 #include "settings/inifile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file read and edited like a Windows private profile, on real files.
 #include "settings/inifile.h"
 

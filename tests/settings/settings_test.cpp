@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings file lies, and window bounds saved and restored through it.
 #include "settings/settings.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Forked children under faults: file size limits, dropped privileges, private mounts.
 #include "support/childprocess.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a piece of the reader in a forked child under a fault the parent cannot afford (a file
 // size limit, dropped privileges, a private read-only mount) and reporting back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A launcher that records what the reader would start instead of starting it.
 #pragma once
 #include "platform/launcher.h"

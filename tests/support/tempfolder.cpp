@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scratch folder and the raw-byte file helpers.
 #include "support/tempfolder.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch folder for one test, and the raw-byte file helpers the tests share.
 #pragma once
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for widget tests: one QApplication on the offscreen platform for every case.
 #include <QApplication>
 #include <gtest/gtest.h>

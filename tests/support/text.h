@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strings in tests: QString from UTF-8 or a path, readable QString failures, and the message a call throws.
 #pragma once
 #include "platform/error.h"

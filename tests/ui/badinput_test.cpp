@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Malformed collections through the reader's start-up and exit: a clear message, no crash, and
 // exactly the writes that keep the user's data.
 #include "readerfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A collection folder made for one test: data.txt, page images, marker and settings file.
 #pragma once
 #include "support/text.h"

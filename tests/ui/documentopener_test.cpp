@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carrying out document commands: help topics in the shared help window, files on the desktop.
 #include "ui/documentopener.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor mode: a click on the page stores the spot of the selected note and moves on.
 #include "readerfixture.h"
 

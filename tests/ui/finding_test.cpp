@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding notes: the title search and the page-image list, and choosing an entry.
 #include "readerfixture.h"
 

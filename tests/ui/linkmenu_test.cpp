@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link menu rebuilt from the shown note's references, and what its items and the buttons start.
 #include "readerfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reader window opened on a test collection, with errors collected instead of message boxes.
 #pragma once
 #include "collection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing notes in the outline: the page shown, the scroll rule, headings, missing and bad pictures.
 #include "readerfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and exit: the index, the settings keys, failures reported without losing anything.
 #include "readerfixture.h"
 

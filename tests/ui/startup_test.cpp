@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's command line: one optional folder, --help, anything else is a usage error.
 #include "ui/errorreporter.h"
 #include "ui/startup.h"

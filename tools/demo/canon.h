@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Made-up canon text for the columns of text 1509 that the demo notes cite.
 #pragma once
 

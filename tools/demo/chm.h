@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the sources of the CHM edition T25n1509.chm (topics, contents, keywords, chmcmd project).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo collection's material: outline headings, notes with their canon references, and the pages they are on.
 #pragma once
 

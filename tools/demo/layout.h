@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Places headings and notes on their page images and works out each note's spot.
 #pragma once
 

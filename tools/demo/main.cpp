@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vorundel-demo: generates the demo collection (index, page images, PDFs, read-me, CHM sources).
 #include "chm.h"
 #include "content.h"

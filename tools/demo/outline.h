@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the collection's index file data.txt: UTF-16LE with its mark, CR LF, one TAB per level.
 #pragma once
 

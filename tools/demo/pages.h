@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the demo page images as scanned, hand-written notebook sheets and writes them under img/.
 #pragma once
 

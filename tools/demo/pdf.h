@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the PDF folder: the ten volumes zemorin1.pdf … zemorin10.pdf and one PDF per page image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fills the read-me page template with the demo collection's figures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small seeded random source for the demo generator, identical on every platform and library.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the generator's UTF-8 text files, failing loudly.
 #pragma once
 
