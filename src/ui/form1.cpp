@@ -444,7 +444,7 @@ void TForm1::ShowNote()
     if (name != Frame11->currentImage) {
         const QString path = imagePath(name);
         if (regularFileExists(path)) {
-            std::optional<QImage> cached = pages_->request(path);
+            std::optional<QImage> cached = pages_->request(path, neighbourPages(node, name));
             if (!cached) {
                 // Decoded on the worker; the rule is applied when the picture is in place.
                 pending_ = PendingPage { name, path, node, d, place };
@@ -453,7 +453,7 @@ void TForm1::ShowNote()
             Frame11->showPicture(std::move(*cached));
             Frame11->currentImage = name;
             placePage(d, place);
-            readAheadAround(node, path);
+            pages_->readAhead(path, neighbourPages(node, name));
             return;
         }
     }
@@ -484,7 +484,7 @@ void TForm1::pageArrived(const QString& path, const QImage& picture)
     Frame11->showPicture(picture);
     Frame11->currentImage = page.name;
     placePage(page.d, page.place);
-    readAheadAround(page.node, path);
+    pages_->readAhead(path, neighbourPages(page.node, page.name));
 }
 
 void TForm1::pageFailed(const QString& path, const QString& message)
@@ -495,12 +495,11 @@ void TForm1::pageFailed(const QString& path, const QString& message)
     throw Error(message);
 }
 
-void TForm1::readAheadAround(int node, const QString& shown)
+QStringList TForm1::neighbourPages(int node, const QString& shownName) const
 {
     // The nearest note on another page in each direction; a long run of notes on one page is
     // walked only so far, as a step that far is no step.
     constexpr int kSearch = 4096;
-    const QString shownName = Frame11->currentImage;
     auto pageAt = [&](int i) -> QString {
         const std::int32_t d = nodes.data(i);
         if (d == -1)
@@ -521,7 +520,7 @@ void TForm1::readAheadAround(int node, const QString& shown)
             }
         }
     }
-    pages_->readAhead(shown, neighbours);
+    return neighbours;
 }
 
 void TForm1::BuildLinkMenu(std::u16string_view text)

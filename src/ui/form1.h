@@ -122,7 +122,8 @@ private:
     void placePage(std::int32_t d, const vorundel::Tplaceholder& place);
     void pageArrived(const QString& path, const QImage& picture);
     void pageFailed(const QString& path, const QString& message);
-    void readAheadAround(int node, const QString& shown);
+    // The pages of the nearest notes on another page than `shown` before and after node.
+    QStringList neighbourPages(int node, const QString& shownName) const;
     void openJournal();
     void saveWindowKeys();
     // Saves the joined tree and, once the index holds the marks, drops the journal.

@@ -36,13 +36,18 @@ PageDecoder::~PageDecoder()
     thread_.join();
 }
 
-std::optional<QImage> PageDecoder::request(const QString& path)
+std::optional<QImage> PageDecoder::request(const QString& path, const QStringList& keep)
 {
     ++generation_;
     if (std::optional<QImage> cached = cache_.find(path)) {
         cancel();
         return cached;
     }
+    QStringList wanted { path };
+    for (const QString& k : keep)
+        if (!k.isEmpty() && !wanted.contains(k))
+            wanted << k;
+    cache_.setWanted(wanted);
     wantedPath_ = path;
     {
         const std::lock_guard guard(lock_);

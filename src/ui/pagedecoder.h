@@ -32,7 +32,9 @@ public:
 
     // The page to show next, superseding any earlier request. A page in the cache comes back at
     // once; otherwise pictureReady or pictureFailed follows for this path, unless superseded.
-    std::optional<QImage> request(const QString& path);
+    // Of the cached pages only those in keep (the new page's neighbours) stay while it decodes,
+    // so a decode never makes a fourth page in memory.
+    std::optional<QImage> request(const QString& path, const QStringList& keep = {});
     // Nothing is to be shown any more: a pending request is abandoned.
     void cancel();
     // With `shown` on screen: keeps it and decodes the neighbours (nearest first) into the cache.

@@ -234,3 +234,23 @@ TEST_F(PageDecoderTest, TheCacheDropsTheFarthestPageFirst)
         EXPECT_LE(decoder->cache().bytes(), c.budget);
     }
 }
+
+TEST_F(PageDecoderTest, ADecodeNeverMakesAFourthPage)
+{
+    auto decoder = make();
+    gate->open();
+    decoder->request(path("a.jpg"));
+    ASSERT_TRUE(idle(*decoder));
+    decoder->readAhead(path("a.jpg"), { path("bb.jpg"), path("ccc.jpg") });
+    ASSERT_TRUE(idle(*decoder));
+    ASSERT_EQ(decoder->cache().count(), 3);
+    gate->close();
+    // A jump to a page far away whose neighbour is ccc.jpg: the rest goes before the decode.
+    EXPECT_FALSE(decoder->request(path("dddd.jpg"), { path("ccc.jpg") }));
+    EXPECT_EQ(decoder->cache().count(), 1);
+    EXPECT_TRUE(decoder->cache().contains(path("ccc.jpg")));
+    gate->open();
+    ASSERT_TRUE(idle(*decoder));
+    EXPECT_EQ(decoder->cache().count(), 2);
+    EXPECT_EQ(readyPaths().last(), path("dddd.jpg"));
+}
