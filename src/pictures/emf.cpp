@@ -13,6 +13,12 @@
 
 #include <emf2svg.h>
 
+// libemf2svg calls FcFini after looking up a font for a symbol-font string, which tears
+// fontconfig down under Qt's font database (an assertion inside fontconfig when Qt has drawn
+// text before). Defined here, it replaces fontconfig's own for every caller in the program;
+// fontconfig then lives until the process ends, as Qt expects.
+extern "C" void FcFini(void) { }
+
 namespace vorundel {
 namespace {
 
@@ -46,6 +52,42 @@ QSize naturalSize(const QByteArray& data)
     return {};
 }
 
+// GDI starts every extent at 1 × 1, libemf2svg its viewport at 0 × 0: an (an)isotropic file that
+// sets its window but relies on the default viewport (diagram tools write such files) collapses
+// to a point. Such a file gets the default said out loud, right after its header.
+void addDefaultViewport(QByteArray& data)
+{
+    constexpr quint32 emrSetViewportExtEx = 11, emrSetMapMode = 17, emrEof = 14;
+    const qsizetype headerSize = readInt(data, 4);
+    if (headerSize < kHeaderMinSize || headerSize > data.size() || headerSize % 4)
+        return;
+    bool scaled = false;
+    for (qsizetype at = headerSize; at + 8 <= data.size();) {
+        const quint32 type = quint32(readInt(data, at));
+        const qint64 size = quint32(readInt(data, at + 4));
+        if (size < 8 || size % 4 || at + size > data.size())
+            break;
+        if (type == emrSetViewportExtEx)
+            return;
+        if (type == emrSetMapMode && size >= 12 && (readInt(data, at + 8) == 7 || readInt(data, at + 8) == 8))
+            scaled = true;
+        if (type == emrEof)
+            break;
+        at += size;
+    }
+    if (!scaled)
+        return;
+    QByteArray record(16, '\0');
+    qToLittleEndian<quint32>(emrSetViewportExtEx, record.data());
+    qToLittleEndian<quint32>(16, record.data() + 4);
+    qToLittleEndian<qint32>(1, record.data() + 8);
+    qToLittleEndian<qint32>(1, record.data() + 12);
+    data.insert(headerSize, record);
+    // The header counts the file's bytes and records.
+    qToLittleEndian<quint32>(quint32(readInt(data, 48)) + 16, data.data() + 48);
+    qToLittleEndian<quint32>(quint32(readInt(data, 52)) + 1, data.data() + 52);
+}
+
 } // namespace
 
 QImage decodeEmf(const QByteArray& data, const QString& path)
@@ -59,6 +101,7 @@ QImage decodeEmf(const QByteArray& data, const QString& path)
         throw pictureError(path, QStringLiteral("the metafile has no usable size"));
 
     QByteArray contents = data; // emf2svg takes a non-const buffer
+    addDefaultViewport(contents);
     generatorOptions options {};
     // No namespace prefix: libemf2svg never frees the prefix string it builds from one.
     options.nameSpace = nullptr;
@@ -83,6 +126,9 @@ QImage decodeEmf(const QByteArray& data, const QString& path)
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     painter.end();
+    // A white page shown without a word would read as an empty page of notes.
+    if (isAllWhite(image))
+        throw pictureError(path, QStringLiteral("the metafile contains no drawing"));
     return image;
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/loader.h"
 
-#include "pictures/emf.h"
+#include "pictures/bmp.h"
 #include "pictures/jpeg.h"
+#include "pictures/metafilechild.h"
 #include "pictures/picturefile.h"
 #include "pictures/qtreader.h"
-#include "pictures/wmf.h"
 #include "platform/error.h"
 
 #include <QFileInfo>
@@ -16,27 +16,33 @@ namespace vorundel {
 namespace {
 
 using Decoder = QImage (*)(const QByteArray& data, const QString& path, std::stop_token stop);
+using FileDecoder = QImage (*)(const QString& path, std::stop_token stop);
 
 struct PictureFormat {
     QStringView extension; // lower case, without the dot
-    Decoder decode;
+    Decoder decode; // given the file's bytes
+    FileDecoder decodeFile = nullptr; // else: reads the file itself
 };
 
 // The one place that says which decoder reads which extension.
 const PictureFormat kPictureFormats[] = {
     { u"jpg", decodeJpeg },
     { u"jpeg", decodeJpeg },
-    { u"bmp",
-        [](const QByteArray& data, const QString& path, std::stop_token stop) {
-            return decodeWithQtReader(data, "bmp", path, stop);
-        } },
+    { u"bmp", decodeBmp },
     { u"ico",
         [](const QByteArray& data, const QString& path, std::stop_token stop) {
             return decodeWithQtReader(data, "ico", path, stop);
         } },
-    // Metafiles draw in one call: they are stopped only before and after it.
-    { u"wmf", [](const QByteArray& data, const QString& path, std::stop_token) { return decodeWmf(data, path); } },
-    { u"emf", [](const QByteArray& data, const QString& path, std::stop_token) { return decodeEmf(data, path); } },
+    // The metafile libraries are not ours to trust: a child draws, reading the file itself, and
+    // is killed on a stop request.
+    { u"wmf", nullptr,
+        [](const QString& path, std::stop_token stop) {
+            return decodeMetafileInChild(MetafileKind::wmf, path, stop);
+        } },
+    { u"emf", nullptr,
+        [](const QString& path, std::stop_token stop) {
+            return decodeMetafileInChild(MetafileKind::emf, path, stop);
+        } },
 };
 
 } // namespace
@@ -52,6 +58,8 @@ QImage loadPicture(const QString& path, std::stop_token stop)
     for (const PictureFormat& format : kPictureFormats) {
         if (kind != format.extension)
             continue;
+        if (format.decodeFile)
+            return format.decodeFile(path, stop);
         const QByteArray data = readPictureFile(path);
         if (stop.stop_requested())
             return {};

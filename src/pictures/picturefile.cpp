@@ -36,6 +36,17 @@ QByteArray readPictureFile(const QString& path)
     return bytes;
 }
 
+bool isAllWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] | 0xff000000u) != 0xffffffffu)
+                return false;
+    }
+    return true;
+}
+
 QImage allocatePicture(const QString& path, QSize size, QImage::Format format)
 {
     const qint64 bytes = qint64(size.width()) * size.height() * (QImage::toPixelFormat(format).bitsPerPixel() / 8);

@@ -25,6 +25,9 @@ inline constexpr qint64 kPictureMemoryBudget = qint64(1) << 30;
 // that claim a huge page cannot exhaust memory.
 QImage allocatePicture(const QString& path, QSize size, QImage::Format format);
 
+// True when no pixel of a Format_RGB32 picture differs from white: a metafile that drew nothing.
+bool isAllWhite(const QImage& image);
+
 // "Cannot load picture "<path>": <reason>".
 Error pictureError(const QString& path, const QString& reason);
 

@@ -30,22 +30,33 @@ private:
 
 } // namespace
 
-QImage decodeWithQtReader(const QByteArray& data, const QByteArray& format, const QString& path, std::stop_token stop)
+bool readWithQtReader(
+    const QByteArray& data, const QByteArray& format, QImage& image, std::stop_token stop, QString* error)
 {
-    if (!QImageReader::supportedImageFormats().contains(format))
-        throw pictureError(
-            path, QStringLiteral("no decoder for %1 pictures is installed").arg(QString::fromLatin1(format)));
     StoppableBuffer buffer(stop);
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
+    if (reader.read(&image))
+        return true;
+    if (error)
+        *error = stop.stop_requested() ? QString() : reader.errorString();
+    return false;
+}
+
+QImage decodeWithQtReader(const QByteArray& data, const QByteArray& format, const QString& path, std::stop_token stop)
+{
+    if (!QImageReader::supportedImageFormats().contains(format))
+        throw pictureError(
+            path, QStringLiteral("no decoder for %1 pictures is installed").arg(QString::fromLatin1(format)));
     QImage image;
-    if (!reader.read(&image)) {
+    QString error;
+    if (!readWithQtReader(data, format, image, stop, &error)) {
         if (stop.stop_requested())
             return {};
-        throw pictureError(path, reader.errorString());
+        throw pictureError(path, error);
     }
     return image;
 }

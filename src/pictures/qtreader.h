@@ -15,4 +15,9 @@ namespace vorundel {
 QImage decodeWithQtReader(
     const QByteArray& data, const QByteArray& format, const QString& path, std::stop_token stop = {});
 
+// Reads into image; Qt's readers draw into the image they are given when its size and format
+// are the picture's, so a caller can fill it first. False with Qt's reason (empty after a stop).
+bool readWithQtReader(
+    const QByteArray& data, const QByteArray& format, QImage& image, std::stop_token stop, QString* error);
+
 } // namespace vorundel

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 #include <libwmf/api.h>
 #include <libwmf/defs.h>
@@ -20,13 +22,31 @@ namespace vorundel {
 namespace {
 
 constexpr double kPointsPerInch = 72.0; // libwmf's device unit for placeable files
+// SETMAPMODE 1 to 6 fix the size of a unit; from 7 on (isotropic, anisotropic, and libwmf's own
+// mode for placeable files that set none) the window is mapped onto the frame.
+constexpr unsigned kMapIsotropic = 7;
+
+// Where device coordinates land in the image, and the image's natural size.
+struct Placement {
+    bool placeable = false;
+    QSize size;
+    QPointF origin; // device coordinate of pixel (0, 0)
+    double scaleX = 1;
+    double scaleY = 1;
+};
 
 // What our libwmf device draws on; API->device_data holds a pointer to it while playing.
 struct WmfCanvas {
     QImage* image;
     QPainter* painter;
-    double scaleX; // device unit -> pixel
+    Placement place;
+    double scaleX; // device unit -> pixel, for the record being drawn
     double scaleY;
+    // Every bitmap libwmf read and has not freed, with the size it was read at. A brush keeps a
+    // copy of its bitmap's pointer, which outlives the bitmap when the brush is deleted while
+    // selected or was never given one; only a pointer found here is ever read.
+    std::unordered_map<const void*, QSize> bitmaps;
+    bool damagedBitmap = false; // a bitmap record libwmf could not read (cut short, bad header)
 };
 
 WmfCanvas* canvasOf(wmfAPI* api)
@@ -49,11 +69,20 @@ QRectF rectOf(const wmfD_Coord& tl, const wmfD_Coord& br)
     return QRectF(pointOf(tl), pointOf(br)).normalized();
 }
 
-// A libwmf bitmap (rows counted from the bottom, as in a DIB) cut to the given part.
-QImage imageOfBitmap(wmfAPI* api, wmfBMP* bmp, unsigned x0, unsigned y0, unsigned w, unsigned h)
+// A libwmf bitmap (rows counted from the bottom, as in a DIB) cut to the given part; null when
+// the bitmap is not one libwmf holds or the part lies outside it.
+QImage imageOfBitmap(
+    const WmfCanvas& canvas, wmfAPI* api, wmfBMP* bmp, unsigned x0, unsigned y0, unsigned w, unsigned h)
 {
+    const auto known = canvas.bitmaps.find(bmp->data);
+    if (!bmp->data || known == canvas.bitmaps.end() || w == 0 || h == 0)
+        return {};
+    const QSize size = known->second;
+    if (bmp->width != unsigned(size.width()) || bmp->height != unsigned(size.height()) || x0 >= bmp->width
+        || y0 >= bmp->height || w > bmp->width - x0 || h > bmp->height - y0)
+        return {};
     QImage image(int(w), int(h), QImage::Format_ARGB32);
-    if (image.isNull() || !bmp->data)
+    if (image.isNull())
         return {};
     for (unsigned row = 0; row < h; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(row)));
@@ -107,8 +136,7 @@ QBrush brushOf(const WmfCanvas& canvas, wmfAPI* api, const wmfDC* dc)
     wmfBrush* brush = dc->brush;
     QBrush qbrush;
     switch (brush->lbStyle) {
-    case BS_NULL:
-        return Qt::NoBrush;
+    case BS_NULL: return Qt::NoBrush;
     case BS_HATCHED: {
         Qt::BrushStyle style = Qt::CrossPattern;
         switch (brush->lbHatch) {
@@ -122,17 +150,19 @@ QBrush brushOf(const WmfCanvas& canvas, wmfAPI* api, const wmfDC* dc)
         qbrush = QBrush(colorOf(brush->lbColor), style);
         break;
     }
-    case BS_PATTERN:
-    case BS_DIBPATTERN:
-    case BS_DIBPATTERNPT:
-    case BS_PATTERN8X8:
-    case BS_DIBPATTERN8X8: {
-        const QImage tile = imageOfBitmap(api, &brush->bmp, 0, 0, brush->bmp.width, brush->bmp.height);
+    case BS_DIBPATTERN: {
+        // libwmf gives a bitmap only to the brushes of DIBCREATEPATTERNBRUSH, and marks them so.
+        const QImage tile = imageOfBitmap(canvas, api, &brush->bmp, 0, 0, brush->bmp.width, brush->bmp.height);
         qbrush = tile.isNull() ? QBrush(colorOf(brush->lbColor)) : QBrush(tile);
         break;
     }
-    default:
+    case BS_PATTERN:
+    case BS_DIBPATTERNPT:
+    case BS_PATTERN8X8:
+    case BS_DIBPATTERN8X8:
+        // CREATEBRUSHINDIRECT cannot carry a bitmap: whatever the record says, there is none.
         return QBrush(colorOf(brush->lbColor));
+    default: return QBrush(colorOf(brush->lbColor));
     }
     // Hatches and patterns repeat in device pixels, not in metafile units.
     qbrush.setTransform(QTransform::fromScale(1.0 / canvas.scaleX, 1.0 / canvas.scaleY));
@@ -201,9 +231,18 @@ void drawArcShape(WmfCanvas& canvas, wmfAPI* api, wmfDrawArc_t* arc, ArcKind kin
     canvas.painter->drawPath(path);
 }
 
-void drawPie(WmfCanvas& c, wmfAPI* api, wmfDrawArc_t* a) { drawArcShape(c, api, a, ArcKind::pie); }
-void drawChord(WmfCanvas& c, wmfAPI* api, wmfDrawArc_t* a) { drawArcShape(c, api, a, ArcKind::chord); }
-void drawArc(WmfCanvas& c, wmfAPI* api, wmfDrawArc_t* a) { drawArcShape(c, api, a, ArcKind::open); }
+void drawPie(WmfCanvas& c, wmfAPI* api, wmfDrawArc_t* a)
+{
+    drawArcShape(c, api, a, ArcKind::pie);
+}
+void drawChord(WmfCanvas& c, wmfAPI* api, wmfDrawArc_t* a)
+{
+    drawArcShape(c, api, a, ArcKind::chord);
+}
+void drawArc(WmfCanvas& c, wmfAPI* api, wmfDrawArc_t* a)
+{
+    drawArcShape(c, api, a, ArcKind::open);
+}
 
 void drawEllipse(WmfCanvas& canvas, wmfAPI* api, wmfDrawArc_t* arc)
 {
@@ -267,8 +306,8 @@ void drawRectangle(WmfCanvas& canvas, wmfAPI* api, wmfDrawRectangle_t* rect)
 void drawPixel(WmfCanvas& canvas, wmfAPI*, wmfDrawPixel_t* pixel)
 {
     canvas.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    canvas.painter->fillRect(QRectF(pointOf(pixel->pt), QSizeF(pixel->pixel_width, pixel->pixel_height)),
-        colorOf(pixel->color));
+    canvas.painter->fillRect(
+        QRectF(pointOf(pixel->pt), QSizeF(pixel->pixel_width, pixel->pixel_height)), colorOf(pixel->color));
 }
 
 // FloodFill and ExtFloodFill work on pixels already drawn, so they read the image itself.
@@ -340,7 +379,7 @@ void drawRop(WmfCanvas& canvas, wmfAPI* api, wmfROP_Draw_t* rop)
 
 void drawBitmap(WmfCanvas& canvas, wmfAPI* api, wmfBMP_Draw_t* draw)
 {
-    const QImage part = imageOfBitmap(api, &draw->bmp, draw->crop.x, draw->crop.y, draw->crop.w, draw->crop.h);
+    const QImage part = imageOfBitmap(canvas, api, &draw->bmp, draw->crop.x, draw->crop.y, draw->crop.w, draw->crop.h);
     if (part.isNull())
         return;
     QPainter& p = *canvas.painter;
@@ -428,8 +467,8 @@ void regionFrame(WmfCanvas& canvas, wmfAPI* api, wmfPolyRectangle_t* rects)
     const QPainterPath outer = rectsPath(rects);
     QPainterPath inner;
     for (unsigned i = 0; i < rects->count; ++i)
-        inner.addRect(rectOf(rects->TL[i], rects->BR[i])
-                          .adjusted(rects->width, rects->height, -rects->width, -rects->height));
+        inner.addRect(
+            rectOf(rects->TL[i], rects->BR[i]).adjusted(rects->width, rects->height, -rects->width, -rects->height));
     canvas.painter->fillPath(outer.subtracted(inner), canvas.painter->brush());
 }
 
@@ -441,18 +480,115 @@ void regionClip(WmfCanvas& canvas, wmfAPI*, wmfPolyRectangle_t* rects)
         canvas.painter->setClipPath(rectsPath(rects), Qt::ReplaceClip);
 }
 
+// In the (an)isotropic modes libwmf maps the metafile's window onto a viewport of its own
+// (1024 units square unless the file sets one), and without a mapping mode it takes a unit for
+// a point; neither is the placeable header's box. A player maps the window onto the picture's
+// frame, so each record is placed by the window in force when it was drawn.
+void placeRecord(WmfCanvas& canvas, const wmfDC* dc)
+{
+    const Placement& place = canvas.place;
+    double sx = place.scaleX, sy = place.scaleY;
+    QPointF origin = place.origin;
+    if (place.placeable && dc && dc->map_mode >= kMapIsotropic && dc->Window.width != 0 && dc->Window.height != 0
+        && dc->pixel_width != 0 && dc->pixel_height != 0) {
+        // device = (logical - window origin) * pixel_width, so pixel = device * frame / (pixel_width * window).
+        sx = place.size.width() / (dc->pixel_width * dc->Window.width);
+        sy = place.size.height() / (dc->pixel_height * dc->Window.height);
+        origin = {};
+    }
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0)
+        sx = place.scaleX, sy = place.scaleY, origin = place.origin;
+    canvas.scaleX = sx;
+    canvas.scaleY = sy;
+    canvas.painter->setTransform(QTransform(sx, 0, 0, sy, -origin.x() * sx, -origin.y() * sy));
+}
+
 // C callbacks must not let an exception (bad_alloc) unwind through libwmf.
-template <typename Arg, void (*Draw)(WmfCanvas&, wmfAPI*, Arg*)>
-void guarded(wmfAPI* api, Arg* arg) noexcept
+template <typename Arg, void (*Draw)(WmfCanvas&, wmfAPI*, Arg*)> void guarded(wmfAPI* api, Arg* arg) noexcept
 {
     WmfCanvas* canvas = canvasOf(api);
     if (!canvas)
         return;
     try {
+        placeRecord(*canvas, arg->dc);
         Draw(*canvas, api, arg);
     } catch (...) {
         api->err = wmf_E_DeviceError;
     }
+}
+
+// Whether libwmf's bitmap reader can be given this DIB: it skips (header size - 40) bytes with
+// an unsigned count, so a header claiming 20 bytes costs four billion reads, and it trusts the
+// depth and compression to agree. Anything it does not read well is refused here.
+bool isReadableDib(const wmfBMP_Read_t* read)
+{
+    const long length = read->length;
+    const uchar* b = read->buffer;
+    if (!b || length < 16)
+        return false;
+    const quint32 header = qFromLittleEndian<quint32>(b);
+    if (header == 12) {
+        const quint16 depth = qFromLittleEndian<quint16>(b + 10);
+        return qFromLittleEndian<quint16>(b + 4) > 0 && qFromLittleEndian<quint16>(b + 6) > 0
+            && (depth == 1 || depth == 4 || depth == 8 || depth == 24);
+    }
+    if (header < 40 || header > quint32(length))
+        return false;
+    const qint32 width = qFromLittleEndian<qint32>(b + 4);
+    const qint32 height = qFromLittleEndian<qint32>(b + 8);
+    const quint16 depth = qFromLittleEndian<quint16>(b + 14);
+    const quint32 compression = qFromLittleEndian<quint32>(b + 16);
+    if (width <= 0 || width > 0xFFFF || height == 0 || height < -0xFFFF || height > 0xFFFF)
+        return false;
+    bool known = false;
+    switch (compression) {
+    case 0: known = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32; break;
+    case 1: known = depth == 8; break; // RLE8
+    case 2: known = depth == 4; break; // RLE4, which libwmf unpacks a byte a pixel
+    case 3: known = depth == 16 || depth == 32; break; // bit fields
+    default: break;
+    }
+    // libwmf caps the colour count by the depth only up to 8 bits; above, it allocates whatever
+    // the header says.
+    const quint32 colours = qFromLittleEndian<quint32>(b + 32);
+    if (!known || (depth > 8 && colours > 256) || qint64(header) + 4 * qint64(std::min<quint32>(colours, 256)) > length)
+        return false;
+    // libwmf allocates the unpacked pixels before it reads one: an uncompressed bitmap must be in
+    // the record, a packed one is held to what a page of it could need.
+    // It takes the record's width and height over the header's when the record gives them.
+    const qint64 columns = read->width ? read->width : width;
+    const qint64 rows = read->height ? read->height : std::abs(qint64(height));
+    const qint64 bitsPerPixel = compression == 2 ? 8 : depth;
+    const qint64 unpacked = (columns * bitsPerPixel + 31) / 32 * 4 * rows;
+    if (compression == 0 || compression == 3)
+        return unpacked <= length - qint64(header);
+    return unpacked <= (qint64(1) << 28);
+}
+
+// libwmf's own bitmap reader, with every bitmap it hands out recorded for imageOfBitmap.
+void readBitmap(wmfAPI* api, wmfBMP_Read_t* read) noexcept
+{
+    read->bmp.data = nullptr;
+    if (isReadableDib(read))
+        wmf_ipa_bmp_read(api, read);
+    WmfCanvas* canvas = canvasOf(api);
+    if (!canvas)
+        return;
+    try {
+        if (read->bmp.data)
+            canvas->bitmaps[read->bmp.data] = QSize(read->bmp.width, read->bmp.height);
+        else
+            canvas->damagedBitmap = true;
+    } catch (...) {
+        api->err = wmf_E_DeviceError;
+    }
+}
+
+void freeBitmap(wmfAPI* api, wmfBMP* bmp) noexcept
+{
+    if (WmfCanvas* canvas = canvasOf(api))
+        canvas->bitmaps.erase(bmp->data);
+    wmf_ipa_bmp_free(api, bmp);
 }
 
 void noDeviceStep(wmfAPI*) { }
@@ -480,8 +616,8 @@ void installQtDevice(wmfAPI* api)
         .draw_rectangle = guarded<wmfDrawRectangle_t, drawRectangle>,
         .rop_draw = guarded<wmfROP_Draw_t, drawRop>,
         .bmp_draw = guarded<wmfBMP_Draw_t, drawBitmap>,
-        .bmp_read = wmf_ipa_bmp_read,
-        .bmp_free = wmf_ipa_bmp_free,
+        .bmp_read = readBitmap,
+        .bmp_free = freeBitmap,
         .draw_text = guarded<wmfDrawText_t, drawText>,
         .udata_init = noUserData,
         .udata_copy = noUserData,
@@ -497,14 +633,6 @@ void installQtDevice(wmfAPI* api)
         *static_cast<WmfCanvas**>(api->device_data) = nullptr;
 }
 
-// Where device coordinates land in the image, and the image's natural size.
-struct Placement {
-    QSize size;
-    QPointF origin; // device coordinate of pixel (0, 0)
-    double scaleX = 1;
-    double scaleY = 1;
-};
-
 Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
 {
     Placement place;
@@ -517,6 +645,7 @@ Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
         if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
             return {};
         place.size = QSize(int(width), int(height));
+        place.placeable = true;
         place.scaleX = place.scaleY = kMetafilePixelsPerInch / kPointsPerInch;
         // libwmf measures from the window origin, which placeable files normally put at the
         // box's corner; when the drawing lies elsewhere, fall back to where it was drawn.
@@ -526,8 +655,8 @@ Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
         return place;
     }
     unsigned width = 0, height = 0;
-    if (wmf_display_size(api, &width, &height, kMetafilePixelsPerInch, kMetafilePixelsPerInch) != wmf_E_None || width < 1
-        || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide || drawnRect.isEmpty())
+    if (wmf_display_size(api, &width, &height, kMetafilePixelsPerInch, kMetafilePixelsPerInch) != wmf_E_None
+        || width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide || drawnRect.isEmpty())
         return {};
     place.size = QSize(int(width), int(height));
     place.origin = drawnRect.topLeft();
@@ -549,12 +678,92 @@ void capLargestRecord(QByteArray& bytes)
         qToLittleEndian<quint32>(fileWords, field);
 }
 
+// Windows refuses to delete an object selected into the device context, and metafile writers
+// count on it: they delete the pen, brush or font in use and go on drawing with it. libwmf
+// frees it and hands its slot to the next object, so the drawing goes on with a pen read as a
+// font (a freed face name, a bitmap pointer of another object). Such a DELETEOBJECT is turned
+// into a record libwmf ignores, which is what Windows makes of it. Objects selected in a saved
+// state count as selected (RESTOREDC brings them back), and so does one just created: libwmf
+// selects it then.
+void keepSelectedObjects(QByteArray& bytes)
+{
+    constexpr quint16 deleteObject = 0x01F0, selectObject = 0x012D, saveDc = 0x001E, restoreDc = 0x0127;
+    constexpr quint16 realizePalette = 0x0035; // ignored by libwmf
+    enum Kind : quint8 { none, pen, brush, font, other };
+    const auto kindOf = [](quint16 function) -> Kind {
+        switch (function) {
+        case 0x02FA: return pen; // CREATEPENINDIRECT
+        case 0x02FC: // CREATEBRUSHINDIRECT
+        case 0x0142: // DIBCREATEPATTERNBRUSH
+        case 0x01F9: return brush; // CREATEPATTERNBRUSH
+        case 0x02FB: return font; // CREATEFONTINDIRECT
+        case 0x00F7: // CREATEPALETTE
+        case 0x06FF: return other; // CREATEREGION
+        default: return none;
+        }
+    };
+    const qsizetype start = bytes.size() >= 4 && qFromLittleEndian<quint32>(bytes.constData()) == 0x9AC6CDD7u ? 22 : 0;
+    if (bytes.size() < start + 18)
+        return;
+    uchar* data = reinterpret_cast<uchar*>(bytes.data());
+    std::vector<Kind> table(qFromLittleEndian<quint16>(data + start + 10), none);
+    struct Selection {
+        int pen = -1, brush = -1, font = -1;
+        bool holds(int slot) const { return slot == pen || slot == brush || slot == font; }
+    };
+    Selection current;
+    std::vector<Selection> saved;
+    for (qsizetype at = start + qsizetype(qFromLittleEndian<quint16>(data + start + 2)) * 2; at + 6 <= bytes.size();) {
+        const quint64 words = qFromLittleEndian<quint32>(data + at);
+        const quint16 function = qFromLittleEndian<quint16>(data + at + 4);
+        if (words < 3 || quint64(bytes.size() - at) < words * 2 || function == 0)
+            break;
+        const bool hasParam = words >= 4;
+        const int param = hasParam ? qFromLittleEndian<quint16>(data + at + 6) : -1;
+        if (const Kind kind = kindOf(function); kind != none) {
+            const auto free = std::find(table.begin(), table.end(), none);
+            if (free == table.end())
+                break; // libwmf refuses the file here
+            *free = kind;
+            // libwmf selects every pen, brush and font it creates.
+            const int slot = int(free - table.begin());
+            if (kind == pen)
+                current.pen = slot;
+            else if (kind == brush)
+                current.brush = slot;
+            else if (kind == font)
+                current.font = slot;
+        } else if (function == selectObject && param >= 0 && size_t(param) < table.size()) {
+            switch (table[size_t(param)]) {
+            case pen: current.pen = param; break;
+            case brush: current.brush = param; break;
+            case font: current.font = param; break;
+            default: break;
+            }
+        } else if (function == deleteObject && param >= 0 && size_t(param) < table.size()) {
+            const bool inUse = current.holds(param)
+                || std::any_of(saved.begin(), saved.end(), [&](const Selection& s) { return s.holds(param); });
+            if (inUse)
+                qToLittleEndian<quint16>(realizePalette, data + at + 4);
+            else
+                table[size_t(param)] = none;
+        } else if (function == saveDc) {
+            saved.push_back(current);
+        } else if (function == restoreDc && !saved.empty()) {
+            current = saved.back(); // libwmf pops one state whatever the count says
+            saved.pop_back();
+        }
+        at += qsizetype(words * 2);
+    }
+}
+
 } // namespace
 
 QImage decodeWmf(const QByteArray& data, const QString& path)
 {
     QByteArray bytes = data; // libwmf reads from a non-const buffer; it must outlive the API
     capLargestRecord(bytes);
+    keepSelectedObjects(bytes);
     wmfAPI_Options options {};
     options.function = installQtDevice;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
@@ -579,9 +788,7 @@ QImage decodeWmf(const QByteArray& data, const QString& path)
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false); // metafile colours stay exact at edges
-    painter.setTransform(QTransform(place.scaleX, 0, 0, place.scaleY, -place.origin.x() * place.scaleX,
-        -place.origin.y() * place.scaleY));
-    WmfCanvas canvas { &image, &painter, place.scaleX, place.scaleY };
+    WmfCanvas canvas { &image, &painter, place, place.scaleX, place.scaleY, {}, false };
     WmfCanvas** slot = static_cast<WmfCanvas**>(api->device_data);
     *slot = &canvas;
     const wmf_error_t played = wmf_play(api, 0, &drawn);
@@ -589,6 +796,12 @@ QImage decodeWmf(const QByteArray& data, const QString& path)
     painter.end();
     if (played != wmf_E_None)
         throw invalid();
+    // A bitmap libwmf could not read is left out of the drawing: the page would be wrong.
+    if (canvas.damagedBitmap)
+        throw pictureError(path, QStringLiteral("a bitmap in the metafile is cut short or damaged"));
+    // A white page shown without a word would read as an empty page of notes.
+    if (isAllWhite(image))
+        throw pictureError(path, QStringLiteral("the metafile contains no drawing"));
     return image;
 }
 

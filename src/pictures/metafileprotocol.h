@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The messages between the reader and vorundel-metafile --serve, on one SOCK_SEQPACKET socket.
+#pragma once
+#include <cstdint>
+
+namespace vorundel::metafileprotocol {
+
+// The helper finds its end of the socket here.
+constexpr int kSocketFd = 3;
+
+// Reader -> helper: one message per picture, the path's bytes following this header, and the
+// memfd for the pixels passed along with it (SCM_RIGHTS).
+struct Request {
+    std::uint32_t kind; // 0 WMF, 1 EMF
+    std::int32_t cpuSeconds;
+    std::int64_t addressSpaceBytes;
+};
+
+enum class ReplyType : std::uint32_t {
+    started = 1, // the decoding process runs: value = its pid
+    picture = 2, // the pixels are in the memfd: width, height, format, bytesPerLine
+    refused = 3, // the decoder's message follows this header (UTF-8)
+    exited = 4, // the decoding process is gone: value = its wait status
+};
+
+struct Reply {
+    ReplyType type;
+    std::int32_t value;
+    std::int32_t width, height, format, bytesPerLine;
+};
+
+} // namespace vorundel::metafileprotocol
