@@ -27,7 +27,7 @@ done
 
 dpkg -x "$deb" "$tmp/root"
 root=$tmp/root
-for f in usr/bin/vorundel usr/bin/vorundel-index \
+for f in usr/bin/vorundel usr/bin/vorundel-index usr/libexec/vorundel/vorundel-metafile \
          usr/share/applications/org.vorundel.Vorundel.desktop \
          usr/share/metainfo/org.vorundel.Vorundel.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/org.vorundel.Vorundel.svg \
@@ -37,6 +37,11 @@ for f in usr/bin/vorundel usr/bin/vorundel-index \
   [ -e "$root/$f" ] || fail "the package lacks /$f"
 done
 [ -x "$root/usr/bin/vorundel" ] || fail "/usr/bin/vorundel is not executable"
+[ -x "$root/usr/libexec/vorundel/vorundel-metafile" ] || fail "the metafile helper is not executable"
+# The reader draws metafiles with the helper alone: the libraries are the helper's, not the reader's.
+if objdump -p "$root/usr/bin/vorundel" | grep -qE 'NEEDED +lib(wmf|emf2svg|Qt6Svg)'; then
+  fail "/usr/bin/vorundel links a metafile library itself"
+fi
 file -b "$root/usr/share/icons/hicolor/256x256/apps/org.vorundel.Vorundel.png" | grep -q 'PNG image data, 256 x 256' \
   || fail "the PNG icon is not 256 x 256"
 # The licence the metainfo declares is the one the package carries.

@@ -1,101 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // WMF and EMF page images: natural size, exact colours and placement, built here byte by byte.
-#include "picturefixtures.h"
+#include "metafilebytes.h"
 
-#include "platform/error.h"
 #include "pictures/loader.h"
+#include "platform/error.h"
+
+#include <optional>
 
 using namespace vorundel;
 using vorundel::test::cannotLoad;
 using vorundel::test::LittleEndianBytes;
 using vorundel::test::TempFolder;
-
-namespace {
-
-const QColor blue(30, 90, 200);
-
-quint32 colorRef(QColor c)
-{
-    return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16;
-}
-
-// One WMF record: size in 16-bit words, function, parameters.
-void wmfRecord(LittleEndianBytes& out, quint16 function, std::initializer_list<quint16> params)
-{
-    out.u32(quint32(3 + params.size())).u16(function);
-    for (quint16 p : params)
-        out.u16(p);
-}
-
-// A metafile in twips (1440 a inch) filling the rectangle left, top, right, bottom with colour;
-// with a placeable header of the given box when placeable.
-QByteArray wmfWithRectangle(bool placeable, QSize box, QRect rect, QColor colour, const QByteArray& text = {})
-{
-    LittleEndianBytes out;
-    if (placeable) {
-        out.u32(0x9AC6CDD7).u16(0).i16(0).i16(0).i16(qint16(box.width())).i16(qint16(box.height())).u16(1440).u32(0);
-        quint16 sum = 0;
-        for (int i = 0; i < 20; i += 2)
-            sum ^= qFromLittleEndian<quint16>(out.data().constData() + i);
-        out.u16(sum);
-    }
-    const qsizetype header = out.size();
-    out.u16(1).u16(9).u16(0x0300).u32(0).u16(2).u32(0).u16(0); // sizes patched below
-    wmfRecord(out, 0x020B, { 0, 0 }); // SETWINDOWORG y, x
-    wmfRecord(out, 0x020C, { quint16(box.height()), quint16(box.width()) }); // SETWINDOWEXT
-    const quint32 ref = colorRef(colour);
-    wmfRecord(out, 0x02FC, { 0, quint16(ref & 0xffff), quint16(ref >> 16), 0 }); // CREATEBRUSHINDIRECT
-    wmfRecord(out, 0x012D, { 0 }); // SELECTOBJECT
-    wmfRecord(out, 0x041B, // RECTANGLE bottom, right, top, left
-        { quint16(rect.bottom()), quint16(rect.right()), quint16(rect.top()), quint16(rect.left()) });
-    if (!text.isEmpty()) {
-        // CREATEFONTINDIRECT: 240 twips (16 px) high, normal weight, "Arial"; then select it.
-        out.u32(3 + 9 + 16).u16(0x02FB).i16(-240).i16(0).i16(0).i16(0).i16(400);
-        out.bytes(QByteArray("\0\0\0\0\0\0\0\0", 8)).bytes(QByteArray("Arial").leftJustified(32, '\0'));
-        wmfRecord(out, 0x012D, { 1 }); // SELECTOBJECT
-        QByteArray padded = text;
-        if (padded.size() % 2)
-            padded += '\0';
-        out.u32(quint32(3 + 1 + padded.size() / 2 + 2)).u16(0x0521).u16(quint16(text.size())); // TEXTOUT
-        out.bytes(padded).u16(quint16(box.height() / 2)).u16(quint16(box.width() / 8));
-    }
-    wmfRecord(out, 0x0000, {}); // EOF
-    out.setU32(header + 6, quint32((out.size() - header) / 2));
-    out.setU32(header + 12, 32);
-    return out.data();
-}
-
-// An EMF: header with the given device bounds and frame (0.01 mm), one filled rectangle, EOF.
-QByteArray emfWithRectangle(QRect bounds, QRect frame, QRect rect, QColor colour)
-{
-    LittleEndianBytes out;
-    out.u32(1).u32(88); // EMR_HEADER
-    out.i32(bounds.left()).i32(bounds.top()).i32(bounds.right()).i32(bounds.bottom());
-    out.i32(frame.left()).i32(frame.top()).i32(frame.right()).i32(frame.bottom());
-    out.u32(0x464D4520).u32(0x10000).u32(0).u32(5).u16(2).u16(0); // signature, version, bytes, records, handles
-    out.u32(0).u32(0).u32(0); // no description, no palette
-    out.i32(1920).i32(1080).i32(508).i32(286); // a 96 dpi screen
-    out.u32(39).u32(24).u32(1).u32(0).u32(colorRef(colour)).u32(0); // EMR_CREATEBRUSHINDIRECT
-    out.u32(37).u32(12).u32(1); // EMR_SELECTOBJECT
-    out.u32(43).u32(24).i32(rect.left()).i32(rect.top()).i32(rect.right()).i32(rect.bottom()); // EMR_RECTANGLE
-    out.u32(14).u32(20).u32(0).u32(16).u32(20); // EMR_EOF
-    out.setU32(48, quint32(out.size()));
-    return out.data();
-}
-
-bool isWhite(QRgb px)
-{
-    return (px & 0xffffff) == 0xffffff;
-}
-
-} // namespace
+using namespace vorundel::test;
 
 TEST(PictureWmf, PlaceableDrawsAtNaturalSizeWithExactColour)
 {
     TempFolder folder;
     // 1 × 0.5 inch at 96 dpi; the rectangle spans twips 360..1080 × 180..540, pixels 24..72 × 12..36.
-    const QString path = folder.write("chart.wmf",
-        wmfWithRectangle(true, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)), blue));
+    const QString path = folder.write(
+        "chart.wmf", wmfWithRectangle(true, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)), blue));
     const QImage image = loadPicture(path);
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
     ASSERT_EQ(image.size(), QSize(96, 48));
@@ -171,4 +94,239 @@ TEST(PictureEmf, WrongSignatureIsInvalid)
     } catch (const Error& e) {
         EXPECT_EQ(e.message().toStdString(), cannotLoad(path) + "invalid metafile");
     }
+}
+
+namespace {
+
+constexpr quint16 kSetMapMode = 0x0103, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C;
+constexpr quint16 kCreateBrush = 0x02FC, kCreatePen = 0x02FA, kCreateFont = 0x02FB, kDibPatternBrush = 0x0142;
+constexpr quint16 kSelect = 0x012D, kDelete = 0x01F0, kRectangle = 0x041B, kPolyPolygon = 0x0538, kTextOut = 0x0521;
+
+// Window 1440 × 720 at the origin: with the box below, 15 units a pixel.
+void window(LittleEndianBytes& out, quint16 width = 1440, quint16 height = 720)
+{
+    wmfRecord(out, kSetWindowOrg, { 0, 0 });
+    wmfRecord(out, kSetWindowExt, { height, width });
+}
+
+void solidBrush(LittleEndianBytes& out, QColor colour)
+{
+    const quint32 ref = colorRef(colour);
+    wmfRecord(out, kCreateBrush, { 0, quint16(ref & 0xffff), quint16(ref >> 16), 0 });
+}
+
+void rectangle(LittleEndianBytes& out, QRect r)
+{
+    wmfRecord(out, kRectangle, { quint16(r.bottom()), quint16(r.right()), quint16(r.top()), quint16(r.left()) });
+}
+
+// The square 360..1080 × 180..540 (pixels 24..72 × 12..36) as a one-polygon POLYPOLYGON.
+void square(LittleEndianBytes& out)
+{
+    wmfRecord(out, kPolyPolygon, { 1, 4, 360, 180, 1080, 180, 1080, 540, 360, 540 });
+}
+
+void arialFont(LittleEndianBytes& out)
+{
+    out.u32(3 + 9 + 16).u16(kCreateFont).i16(-240).i16(0).i16(0).i16(0).i16(400);
+    out.bytes(QByteArray("\0\0\0\0\0\0\0\0", 8)).bytes(QByteArray("Arial").leftJustified(32, '\0'));
+}
+
+void text(LittleEndianBytes& out, const QByteArray& s, quint16 x, quint16 y)
+{
+    QByteArray padded = s;
+    if (padded.size() % 2)
+        padded += '\0';
+    out.u32(quint32(3 + 1 + padded.size() / 2 + 2)).u16(kTextOut).u16(quint16(s.size())).bytes(padded).u16(y).u16(x);
+}
+
+QByteArray patternBrush(const QByteArray& dib)
+{
+    LittleEndianBytes out;
+    wmfRecordBytes(out, kDibPatternBrush, QByteArray("\x05\0\0\0", 4) + dib); // BS_DIBPATTERN, DIB_RGB_COLORS
+    return out.data();
+}
+
+const QColor red(200, 30, 40);
+
+std::string messageOf(const QString& path)
+{
+    try {
+        loadPicture(path);
+    } catch (const Error& e) {
+        return e.message().toStdString();
+    }
+    return "(loaded)";
+}
+
+} // namespace
+
+TEST(PictureWmf, PatternBrushFillsPolygonsWithItsBitmap)
+{
+    LittleEndianBytes records;
+    window(records);
+    records.bytes(patternBrush(dib24({ 8, 8 }, red)));
+    square(records);
+    TempFolder folder;
+    const QImage image = loadPicture(folder.write("pattern.wmf", wmfPlaceable({ 1440, 720 }, 1440, 2, records.data())));
+    ASSERT_EQ(image.size(), QSize(96, 48));
+    EXPECT_EQ(QColor(image.pixel(48, 24)), red);
+    EXPECT_EQ(QColor(image.pixel(30, 16)), red);
+    EXPECT_TRUE(isWhite(image.pixel(10, 5)));
+}
+
+struct BrokenPatternCase {
+    const char* name;
+    QByteArray dib;
+};
+
+class PictureWmfBrokenPattern : public testing::TestWithParam<BrokenPatternCase> { };
+
+// A pattern brush whose bitmap libwmf cannot read is not drawn as if it were fine.
+TEST_P(PictureWmfBrokenPattern, IsAMessage)
+{
+    LittleEndianBytes records;
+    window(records);
+    records.bytes(patternBrush(GetParam().dib));
+    square(records);
+    TempFolder folder;
+    const QString path = folder.write("pattern.wmf", wmfPlaceable({ 1440, 720 }, 1440, 2, records.data()));
+    EXPECT_EQ(messageOf(path), cannotLoad(path) + "a bitmap in the metafile is cut short or damaged");
+}
+
+QByteArray withHeaderSize(QByteArray dib, quint32 size)
+{
+    qToLittleEndian(size, dib.data());
+    return dib;
+}
+
+QByteArray withColourCount(QByteArray dib, quint32 count)
+{
+    qToLittleEndian(count, dib.data() + 32);
+    return dib;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, PictureWmfBrokenPattern,
+    testing::Values(BrokenPatternCase { "cut_short", dib24({ 8, 8 }, red).left(40 + 2 * 24) },
+        BrokenPatternCase { "header_only", dib24({ 8, 8 }, red).left(40) },
+        // libwmf skips (size - 40) bytes with an unsigned count: four billion reads.
+        BrokenPatternCase { "header_claims_20_bytes", withHeaderSize(dib24({ 8, 8 }, red), 20) },
+        BrokenPatternCase { "header_larger_than_record", withHeaderSize(dib24({ 8, 8 }, red), 4000) },
+        // libwmf allocates the colour count a true-colour header names: here 1.2 billion entries.
+        BrokenPatternCase {
+            "colour_count_of_a_true_colour_bitmap", withColourCount(dib24({ 8, 8 }, red), 1200000000) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Windows keeps an object that is deleted while selected, and writers rely on it; libwmf freed
+// it and gave its slot to the next object, so the drawing went on with a pen read as a font or
+// brush (a crash, or garbage).
+TEST(PictureWmf, ObjectDeletedWhileSelectedKeepsDrawing)
+{
+    LittleEndianBytes records;
+    window(records);
+    solidBrush(records, blue); // slot 0, selected
+    wmfRecord(records, kSelect, { 0 });
+    arialFont(records); // slot 1, selected
+    wmfRecord(records, kDelete, { 1 });
+    wmfRecord(records, kDelete, { 0 });
+    wmfRecord(records, kCreatePen, { 5, 0, 0, 0, 0 }); // PS_NULL; would take a freed slot
+    wmfRecord(records, kCreatePen, { 5, 0, 0, 0, 0 });
+    rectangle(records, QRect(QPoint(360, 180), QPoint(1080, 540)));
+    text(records, "Hello", 60, 650);
+    TempFolder folder;
+    const QImage image = loadPicture(folder.write("deleted.wmf", wmfPlaceable({ 1440, 720 }, 1440, 4, records.data())));
+    EXPECT_EQ(QColor(image.pixel(48, 24)), blue); // the brush still fills
+    int dark = 0;
+    for (int y = 38; y < 48; ++y)
+        for (int x = 0; x < 40; ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 5) << "the text is drawn in the font still selected";
+}
+
+struct WindowCase {
+    const char* name;
+    QSize box;
+    quint16 inch;
+    std::optional<quint16> mapMode;
+    QSize window;
+    QRect rect; // in window units: pixels 24..72 × 12..36 of the 96 × 48 picture
+};
+
+class PictureWmfWindow : public testing::TestWithParam<WindowCase> { };
+
+// A player maps the metafile's window onto the picture's frame whatever units the two are in;
+// libwmf alone drew these into a 1024-unit viewport or took units for points: a blank page.
+TEST_P(PictureWmfWindow, MapsOntoTheFrame)
+{
+    const WindowCase& c = GetParam();
+    LittleEndianBytes records;
+    if (c.mapMode)
+        wmfRecord(records, kSetMapMode, { *c.mapMode });
+    window(records, quint16(c.window.width()), quint16(c.window.height()));
+    solidBrush(records, blue);
+    rectangle(records, c.rect);
+    TempFolder folder;
+    const QImage image = loadPicture(folder.write("frame.wmf", wmfPlaceable(c.box, c.inch, 1, records.data())));
+    ASSERT_EQ(image.size(), QSize(96, 48));
+    EXPECT_EQ(QColor(image.pixel(48, 24)), blue);
+    EXPECT_EQ(QColor(image.pixel(27, 15)), blue);
+    EXPECT_EQ(QColor(image.pixel(69, 33)), blue);
+    for (const QPoint outside : { QPoint(2, 2), QPoint(20, 24), QPoint(76, 24), QPoint(48, 40) })
+        EXPECT_TRUE(isWhite(image.pixel(outside))) << outside.x() << "," << outside.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PictureWmfWindow,
+    testing::Values(
+        WindowCase { "anisotropic", { 1440, 720 }, 1440, 8, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)) },
+        WindowCase { "anisotropic_other_units", { 96, 48 }, 96, 8, { 4800, 2400 },
+            QRect(QPoint(1200, 600), QPoint(3600, 1800)) },
+        WindowCase { "isotropic", { 1440, 720 }, 1440, 7, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)) },
+        WindowCase { "no_mapping_mode_window_in_twips", { 96, 48 }, 96, std::nullopt, { 1440, 720 },
+            QRect(QPoint(360, 180), QPoint(1080, 540)) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BlankCase {
+    const char* name;
+    const char* file;
+    QByteArray bytes;
+};
+
+class PictureMetafileBlank : public testing::TestWithParam<BlankCase> { };
+
+TEST_P(PictureMetafileBlank, SaysItContainsNoDrawing)
+{
+    TempFolder folder;
+    const QString path = folder.write(GetParam().file, GetParam().bytes);
+    EXPECT_EQ(messageOf(path), cannotLoad(path) + "the metafile contains no drawing");
+}
+
+QByteArray wmfWindowOnly()
+{
+    LittleEndianBytes records;
+    window(records);
+    return wmfPlaceable({ 1440, 720 }, 1440, 0, records.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureMetafileBlank,
+    testing::Values(BlankCase { "wmf_window_only", "blank.wmf", wmfWindowOnly() },
+        BlankCase { "emf_no_records", "blank.emf", emfFile(QRect(0, 0, 99, 49), QRect(0, 0, 2646, 1323), {}, 1) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Diagram tools write an anisotropic window of 1 × 1 and leave the viewport at its default, which
+// GDI makes 1 × 1 too; libemf2svg's 0 × 0 put every shape on one point.
+TEST(PictureEmf, AnisotropicWindowWithTheDefaultViewport)
+{
+    LittleEndianBytes records;
+    records.u32(17).u32(12).u32(8); // EMR_SETMAPMODE MM_ANISOTROPIC
+    records.u32(9).u32(16).i32(1).i32(1); // EMR_SETWINDOWEXTEX 1 × 1
+    records.u32(39).u32(24).u32(1).u32(0).u32(colorRef(blue)).u32(0); // EMR_CREATEBRUSHINDIRECT
+    records.u32(37).u32(12).u32(1); // EMR_SELECTOBJECT
+    records.u32(43).u32(24).i32(25).i32(12).i32(75).i32(37); // EMR_RECTANGLE
+    TempFolder folder;
+    const QImage image = loadPicture(
+        folder.write("diagram.emf", emfFile(QRect(0, 0, 99, 49), QRect(0, 0, 2646, 1323), records.data(), 2)));
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(QColor(image.pixel(50, 25)), blue);
+    EXPECT_TRUE(isWhite(image.pixel(5, 5)));
+    EXPECT_TRUE(isWhite(image.pixel(90, 45)));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Malformed collections through the reader's start-up and exit: a clear message, no crash, and
 // exactly the writes that keep the user's data.
+#include "pictures/metafilebytes.h"
 #include "readerfixture.h"
 
 #include "ui/frame1.h"
@@ -119,7 +120,8 @@ TEST_F(BadInputTest, OutOfRangeSettingsValues)
 
 TEST_F(BadInputTest, HostileImageNamesOnlyEverReadPictures)
 {
-    collection.writeIndex({ QStringLiteral("dots=../../etc/passwd|5|5|"), QStringLiteral("spaces=a b;$(touch x)&.jpg|5|5|") });
+    collection.writeIndex(
+        { QStringLiteral("dots=../../etc/passwd|5|5|"), QStringLiteral("spaces=a b;$(touch x)&.jpg|5|5|") });
     collection.addPage(QStringLiteral("a b;$(touch x)&.jpg"), 400, 400);
     open();
     clickNode(0); // no picture there: nothing loaded, nothing reported
@@ -132,7 +134,8 @@ TEST_F(BadInputTest, HostileImageNamesOnlyEverReadPictures)
 
 TEST_F(BadInputTest, APageThatVanishesOrTurnsUnreadableBetweenClicks)
 {
-    collection.writeIndex({ QStringLiteral("a=p1.jpg|5|5|"), QStringLiteral("b=p2.jpg|5|5|"), QStringLiteral("c=p1.jpg|5|5|") });
+    collection.writeIndex(
+        { QStringLiteral("a=p1.jpg|5|5|"), QStringLiteral("b=p2.jpg|5|5|"), QStringLiteral("c=p1.jpg|5|5|") });
     const QString p1 = collection.addPage(QStringLiteral("p1.jpg"), 500, 600);
     const QString p2 = collection.addPage(QStringLiteral("p2.jpg"), 300, 300);
     open();
@@ -156,6 +159,43 @@ TEST_F(BadInputTest, APageThatVanishesOrTurnsUnreadableBetweenClicks)
         EXPECT_EQ(errors.size(), 1);
     }
     EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+}
+
+// A metafile that cannot be drawn is a message naming it; the page shown stays and the next
+// metafile page draws (its decoding process is a new one each time).
+TEST_F(BadInputTest, MetafilePagesThatCannotBeDrawnAreMessages)
+{
+    using namespace vorundel::test;
+    collection.writeIndex({ QStringLiteral("a=p1.jpg|5|5|"), QStringLiteral("b=blank.wmf|5|5|"),
+        QStringLiteral("c=cut.wmf|5|5|"), QStringLiteral("d=good.wmf|5|5|") });
+    collection.addPage(QStringLiteral("p1.jpg"), 500, 600);
+    LittleEndianBytes blank;
+    wmfRecord(blank, 0x020C, { 720, 1440 }); // a window and nothing drawn
+    collection.writeFile(QStringLiteral("img/b/blank.wmf"), wmfPlaceable({ 1440, 720 }, 1440, 0, blank.data()));
+    LittleEndianBytes cut;
+    wmfRecord(cut, 0x020C, { 720, 1440 });
+    wmfRecordBytes(cut, 0x0142, QByteArray("\x05\0\0\0", 4) + dib24({ 8, 8 }, blue).left(60)); // a pattern cut short
+    wmfRecord(cut, 0x0538, { 1, 4, 360, 180, 1080, 180, 1080, 540, 360, 540 });
+    collection.writeFile(QStringLiteral("img/c/cut.wmf"), wmfPlaceable({ 1440, 720 }, 1440, 1, cut.data()));
+    collection.writeFile(QStringLiteral("img/g/good.wmf"),
+        wmfWithRectangle(true, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)), blue));
+    open();
+    clickNode(0);
+    for (const auto& [node, reason] : { std::pair { 1, "the metafile contains no drawing" },
+             std::pair { 2, "a bitmap in the metafile is cut short or damaged" } }) {
+        errors.clear();
+        clickNode(node);
+        ASSERT_EQ(errors.size(), 1) << node;
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot load picture \"")));
+        EXPECT_TRUE(errors[0].contains(QString::fromLatin1(reason))) << errors[0].toStdString();
+        EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+        EXPECT_EQ(form->Frame11->Image1->size(), QSize(500, 600));
+    }
+    errors.clear();
+    clickNode(3);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("good.wmf"));
+    EXPECT_EQ(form->Frame11->Image1->size(), QSize(96, 48));
 }
 
 TEST_F(BadInputTest, DataTxtReplacedByAFolder)

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The metafile child: the same picture as in process, and whatever happens to the drawing
+// process (a crash, a kill, a limit, a hang, a stop) comes back as a message, or for a stop as
+// a null image.
+#include "metafilebytes.h"
+
+#include "pictures/emf.h"
+#include "pictures/metafilechild.h"
+#include "pictures/picturefile.h"
+#include "pictures/wmf.h"
+#include "platform/error.h"
+
+#include <QFile>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/types.h>
+
+using namespace vorundel;
+using namespace vorundel::test;
+
+namespace {
+
+QString wmfPage(const TempFolder& folder)
+{
+    return folder.write(
+        "page.wmf", wmfWithRectangle(true, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)), blue));
+}
+
+// A page that takes a while to draw (tens of thousands of rectangles), so that a signal sent when
+// its process starts finds it still drawing.
+QString slowWmfPage(const TempFolder& folder)
+{
+    LittleEndianBytes records;
+    wmfRecord(records, 0x020C, { 720, 1440 }); // SETWINDOWEXT
+    const quint32 ref = colorRef(blue);
+    wmfRecord(records, 0x02FC, { 0, quint16(ref & 0xffff), quint16(ref >> 16), 0 }); // CREATEBRUSHINDIRECT
+    for (int i = 0; i < 60000; ++i) {
+        const quint16 x = quint16(360 + i % 300), y = quint16(180 + i % 150);
+        wmfRecord(records, 0x041B, { quint16(y + 300), quint16(x + 600), y, x }); // RECTANGLE
+    }
+    return folder.write("slow.wmf", wmfPlaceable({ 1440, 720 }, 1440, 1, records.data()));
+}
+
+// The message a load gives; "(cancelled)" for the null image of a stopped one.
+std::string messageOf(const std::function<QImage()>& load)
+{
+    try {
+        return load().isNull() ? "(cancelled)" : "(loaded)";
+    } catch (const Error& e) {
+        return e.message().toStdString();
+    }
+}
+
+// The process a picture is drawn in is a fork of the serving helper: its parent.
+pid_t parentOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("PPid:", 0) == 0)
+            return pid_t(std::stoi(line.substr(5)));
+    return -1;
+}
+
+} // namespace
+
+TEST(PictureChild, DrawsWhatTheDecoderDrawsInProcess)
+{
+    TempFolder folder;
+    const QString wmf = wmfPage(folder);
+    const QString emf = folder.write("page.emf",
+        emfWithRectangle(QRect(0, 0, 100, 50), QRect(0, 0, 2647, 1324), QRect(QPoint(25, 12), QPoint(75, 37)), blue));
+    EXPECT_EQ(decodeMetafileInChild(MetafileKind::wmf, wmf), decodeWmf(readPictureFile(wmf), wmf));
+    EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, emf), decodeEmf(readPictureFile(emf), emf));
+}
+
+struct FateCase {
+    const char* name;
+    int signal; // sent to the drawing process as soon as it runs
+    std::chrono::milliseconds timeout;
+    const char* reason;
+};
+
+class PictureChildFate : public testing::TestWithParam<FateCase> { };
+
+TEST_P(PictureChildFate, IsTheMessageAndTheNextPictureStillLoads)
+{
+    const FateCase& c = GetParam();
+    TempFolder folder;
+    const QString path = slowWmfPage(folder);
+    MetafileChildOptions options;
+    options.cpuSeconds = 7;
+    options.timeout = c.timeout;
+    pid_t drawing = -1;
+    options.started = [&](pid_t pid) {
+        drawing = pid;
+        ::kill(pid, c.signal);
+    };
+    EXPECT_EQ(messageOf([&] { return decodeMetafileInChild(MetafileKind::wmf, path, {}, options); }),
+        cannotLoad(path) + c.reason);
+    ASSERT_GT(drawing, 0);
+    EXPECT_NE(::kill(drawing, 0), 0) << "the drawing process is still there";
+    const QImage next = decodeMetafileInChild(MetafileKind::wmf, wmfPage(folder));
+    EXPECT_EQ(QColor(next.pixel(48, 24)), blue);
+}
+
+using namespace std::chrono_literals;
+INSTANTIATE_TEST_SUITE_P(Fates, PictureChildFate,
+    // An abort, as a library's failed assertion gives (AddressSanitizer would catch a SIGSEGV
+    // itself and exit instead).
+    testing::Values(FateCase { "crash", SIGABRT, 30s, "the metafile decoder crashed (SIGABRT)" },
+        FateCase { "killed", SIGKILL, 30s, "the metafile decoder crashed (SIGKILL)" },
+        FateCase { "cpu_limit", SIGXCPU, 30s, "drawing the metafile took more than 7 s of processor time" },
+        // A stopped process never finishes: the wall clock ends it.
+        FateCase { "hangs", SIGSTOP, 300ms, "drawing the metafile took longer than 0.3 s" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureChild, StopKillsTheDrawingAndCancels)
+{
+    TempFolder folder;
+    const QString path = slowWmfPage(folder);
+    std::stop_source stop;
+    MetafileChildOptions options;
+    pid_t drawing = -1;
+    options.started = [&](pid_t pid) {
+        drawing = pid;
+        ::kill(pid, SIGSTOP); // as if it were busy
+        stop.request_stop();
+    };
+    EXPECT_EQ(messageOf([&] { return decodeMetafileInChild(MetafileKind::wmf, path, stop.get_token(), options); }),
+        "(cancelled)");
+    ASSERT_GT(drawing, 0);
+    EXPECT_NE(::kill(drawing, 0), 0) << "the drawing process is still there";
+    // Asked to stop before it starts, it does not start at all.
+    std::stop_source stopped;
+    stopped.request_stop();
+    bool started = false;
+    options.started = [&](pid_t) { started = true; };
+    EXPECT_EQ(messageOf([&] { return decodeMetafileInChild(MetafileKind::wmf, path, stopped.get_token(), options); }),
+        "(cancelled)");
+    EXPECT_FALSE(started);
+}
+
+TEST(PictureChild, ServingHelperThatDiesIsStartedAgain)
+{
+    TempFolder folder;
+    const QString path = slowWmfPage(folder);
+    MetafileChildOptions options;
+    options.started = [](pid_t pid) {
+        const pid_t helper = parentOf(pid);
+        ASSERT_GT(helper, 1);
+        ::kill(helper, SIGKILL);
+        ::kill(pid, SIGKILL);
+    };
+    const std::string message = messageOf([&] { return decodeMetafileInChild(MetafileKind::wmf, path, {}, options); });
+    EXPECT_NE(message, "(loaded)");
+    EXPECT_EQ(message.rfind(cannotLoad(path), 0), 0u) << message;
+    const QImage next = decodeMetafileInChild(MetafileKind::wmf, wmfPage(folder));
+    EXPECT_EQ(QColor(next.pixel(48, 24)), blue);
+}
+
+TEST(PictureChild, MissingHelperIsAMessage)
+{
+    TempFolder folder;
+    const QString path = wmfPage(folder);
+    MetafileChildOptions options;
+    options.helper = folder.path("no-such-helper");
+    EXPECT_EQ(messageOf([&] { return decodeMetafileInChild(MetafileKind::wmf, path, {}, options); }),
+        cannotLoad(path) + "the metafile decoder " + options.helper.toStdString()
+            + " cannot be started: " + systemErrorText(ENOENT).toStdString());
+}
+
+TEST(PictureChild, HelperIsFoundBesideTheExecutable)
+{
+    EXPECT_EQ(metafileHelperPath(), QStringLiteral(VORUNDEL_BUILD_DIR "/vorundel-metafile"));
+}
