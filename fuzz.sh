@@ -3,7 +3,7 @@
 # Builds the libFuzzer targets with clang-14, ASan and UBSan into build-fuzz/ and runs each one for
 # SECONDS (default 60), all at once. Fails when any target finds a crash, leak, timeout or
 # sanitizer report; the input that did it is left in build-fuzz/artifacts/.
-#   ./fuzz.sh [SECONDS]
+#   ./fuzz.sh [SECONDS]     (VORUNDEL_CORPUS_DIR: the shared corpus, default ../shared/corpus)
 set -euo pipefail
 cd "$(dirname "$0")"
 seconds=${1:-60}
@@ -19,7 +19,7 @@ cmake --build "$dir" --target fuzzers
 # the binary ones (UTF-16 titles and records, pictures) made here so none is committed.
 seeds=$dir/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{outline,settings,record,references,picture}
+mkdir -p "$seeds"/{outline,settings,record,references,picture,wmf,emf,metafile_child}
 for f in fuzz/seeds/outline/*; do
   b=$(basename "$f" .txt)
   cp "$f" "$seeds/outline/$b.ansi"
@@ -34,7 +34,7 @@ for kind in record references; do
   for f in fuzz/seeds/$kind/*; do iconv -f UTF-8 -t UTF-16LE "$f" >"$seeds/$kind/$(basename "$f" .txt)"; done
 done
 
-# Pictures: the first byte picks the extension (jpg jpeg bmp ico wmf emf = 0..5).
+# Pictures: the first byte picks the extension (jpg jpeg bmp ico = 0..3).
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
 picture() { { printf "\\x$(printf %02x "$1")"; cat; } >"$seeds/picture/$2"; }
@@ -46,6 +46,17 @@ if command -v convert >/dev/null; then
   convert -size 16x16 gradient:red-blue "$tmp/p.ico" && picture 3 ico <"$tmp/p.ico"
   rm -rf "$tmp"
 fi
+# Metafiles: the wmf and emf targets take the file as it is; metafile_child takes a first byte
+# (even: WMF, odd: EMF) like the picture target. Seeds: the regressions kept in fuzz/seeds, the
+# metafiles other programs made (the shared corpus, when it is there) and the two made below.
+metafile() { # kind name < file
+  tee "$seeds/$1/$2" | { printf "\\x$([ "$1" = wmf ] && echo 00 || echo 01)"; cat; } >"$seeds/metafile_child/$1_$2"
+}
+for kind in wmf emf; do
+  for f in fuzz/seeds/$kind/* "${VORUNDEL_CORPUS_DIR:-../shared/corpus}"/pictures/$kind/*; do
+    [ -f "$f" ] && metafile $kind "$(basename "$f")" <"$f"
+  done
+done
 # A placeable WMF: window 100x50, one rectangle, end of file.
 {
   header=(0xCDD7 0x9AC6 0 0 0 100 50 1440 0 0)
@@ -55,7 +66,7 @@ fi
   le32 5; le16 0x020C; le16 50; le16 100
   le32 7; le16 0x041B; le16 40; le16 90; le16 10; le16 10
   le32 3; le16 0
-} | picture 4 wmf
+} | metafile wmf made.wmf
 # An EMF: header (bounds 0,0-99,49), one rectangle, end of file.
 {
   le32 1; le32 88; for v in 0 0 99 49 0 0 2600 1300; do le32 $v; done
@@ -63,7 +74,7 @@ fi
   le32 0; le32 0; le32 0; le32 1024; le32 768; le32 320; le32 240
   le32 0x2B; le32 24; for v in 10 10 90 40; do le32 $v; done
   le32 0x0E; le32 20; le32 0; le32 16; le32 20
-} | picture 5 emf
+} | metafile emf made.emf
 
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1

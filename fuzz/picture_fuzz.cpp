@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a page image: the first byte picks the extension (and so the decoder), the rest is
 // the file. A loader may refuse the file with an Error; it must not crash, leak or hang.
+#include "pictures/loader.h"
 #include "platform/error.h"
 #include "scratch.h"
-#include "pictures/loader.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,16 +13,17 @@
 using namespace vorundel;
 
 namespace {
-const char* const kExtensions[] = {"jpg", "jpeg", "bmp", "ico", "wmf", "emf"};
+// WMF and EMF have targets of their own (wmf_fuzz, emf_fuzz, metafile_child_fuzz).
+const char* const kExtensions[] = { "jpg", "jpeg", "bmp", "ico" };
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // WMF and EMF drawings render text: fonts need a GUI application, offscreen is enough.
+    // Qt's image readers want a GUI application; offscreen is enough.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char arg0[] = "picture_fuzz";
-    static char* argv[] = {arg0, nullptr};
+    static char* argv[] = { arg0, nullptr };
     static QGuiApplication app(argc, argv);
     return 0;
 }
