@@ -119,6 +119,15 @@ def main():
     rows.append(("help search index, 2,000 topics", "(building it / reading every topic)",
                  ratio(time("help_search/2000/ours"), time("help_search/2000/limit")), "info", None))
 
+    # A metafile through the child: within 1.3 times the in-process time, or 15 ms more.
+    for case, label in (("small_wmf", "small WMF"), ("large_emf", "large EMF")):
+        child, inproc = time(f"metafile/{case}/child"), time(f"metafile/{case}/inprocess")
+        value = ratio(child, inproc)
+        extra = child - inproc if child is not None and inproc is not None else None
+        met = value is not None and (value <= 1.3 or extra <= 15.0)
+        what = "child / in process" + (f" (+{extra:.1f} ms)" if extra is not None else "")
+        rows.append((f"metafile page, {label}", what, value, "<= 1.30 or +15 ms", met if value is not None else False))
+
     header = ("Figure", "Compared", "Ratio", "Goal", "Met")
     table = [header] + [
         (f, w, "n/a" if r is None else f"{r:.2f}", g, "" if m is None else ("yes" if m else "NO"))

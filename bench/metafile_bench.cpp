@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What drawing a metafile in the vorundel-metafile child costs against drawing it in process:
+// a small WMF (start-up of the child dominates) and a large EMF (the pixels' way back does).
+// The files are those of the shared corpus; without it the rows are skipped.
+#include "pictures/emf.h"
+#include "pictures/metafilechild.h"
+#include "pictures/picturefile.h"
+#include "pictures/wmf.h"
+
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+using namespace vorundel;
+
+namespace {
+
+struct Case {
+    const char* name;
+    MetafileKind kind;
+    const char* file; // under the corpus's pictures/
+};
+
+const Case kCases[] = {
+    { "small_wmf", MetafileKind::wmf, "wmf/sample.wmf" }, // 19 KB, 302 × 271
+    { "large_emf", MetafileKind::emf, "emf/test-109.emf" }, // 215 KB, 960 × 719
+};
+
+QString corpusFile(const Case& c)
+{
+    return QStringLiteral(VORUNDEL_CORPUS_DIR "/pictures/") + QString::fromLatin1(c.file);
+}
+
+void child(benchmark::State& state, const Case& c)
+{
+    const QString path = corpusFile(c);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("the shared corpus is not there");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeMetafileInChild(c.kind, path).constBits());
+}
+
+// The same work the child does: read the file, draw it.
+void inProcess(benchmark::State& state, const Case& c)
+{
+    const QString path = corpusFile(c);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("the shared corpus is not there");
+        return;
+    }
+    for (auto _ : state) {
+        const QByteArray data = readPictureFile(path);
+        const QImage image = c.kind == MetafileKind::wmf ? decodeWmf(data, path) : decodeEmf(data, path);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+const bool registered = [] {
+    for (const Case& c : kCases) {
+        const std::string base = std::string("metafile/") + c.name;
+        benchmark::RegisterBenchmark((base + "/child").c_str(), [&c](benchmark::State& s) { child(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(3)
+            ->MinTime(1.0);
+        benchmark::RegisterBenchmark((base + "/inprocess").c_str(), [&c](benchmark::State& s) { inProcess(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(3)
+            ->MinTime(1.0);
+    }
+    return true;
+}();
+
+} // namespace
