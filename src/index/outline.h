@@ -49,6 +49,13 @@ public:
     int childCount(int parent) const;
     int child(int parent, int row) const;
     int row(int i) const { return row_[i]; }
+    // Builds now what childCount and child would build at their first call (a tree view's first
+    // layout), so a load on another thread can do it there.
+    void prepareChildIndex() const
+    {
+        if (!childIndexValid_)
+            buildChildIndex();
+    }
 
     void clear();
     // Appends a node as the next line: depth at most one more than the last node's (0 for the

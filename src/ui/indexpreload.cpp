@@ -17,6 +17,8 @@ IndexPreload::IndexPreload(const QString& path)
         } catch (...) {
             loaded_.splitError = std::current_exception();
         }
+        // Else the tree view's first layout would build it on the window's thread.
+        loaded_.nodes.prepareChildIndex();
     })
 {
 }

@@ -4,6 +4,7 @@
 #include "readerfixture.h"
 
 #include "ui/indexpreload.h"
+#include "ui/outlinemodel.h"
 
 #include <QDir>
 
@@ -15,8 +16,18 @@ struct Opened {
     QStringList errors;
     int nodes;
     QStringList records;
+    QStringList tree; // what the tree view is given: each row's text, indented by its depth
     QByteArray written;
 };
+
+void walk(const QAbstractItemModel& model, const QModelIndex& parent, int depth, QStringList& out)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        out << QString(depth, QLatin1Char('\t')) + index.data().toString();
+        walk(model, index, depth + 1, out);
+    }
+}
 
 class IndexPreloadTest : public ReaderTest {
 protected:
@@ -30,9 +41,10 @@ protected:
                     QDir(collection.path()).absoluteFilePath(QStringLiteral("data.txt"))));
         else
             form = std::make_unique<TForm1>(collection.path());
-        Opened o { errors, form->nodes.count(), {}, {} };
+        Opened o { errors, form->nodes.count(), {}, {}, {} };
         for (int i = 0; i < form->records.size(); ++i)
             o.records << QString::fromStdU16String(std::u16string(form->records[i]));
+        walk(*form->outlineModel(), {}, 0, o.tree);
         close();
         o.written = collection.readIndexBytes();
         collection.writeFile(QStringLiteral("data.txt"), before); // the next open sees the same file
@@ -49,7 +61,9 @@ TEST_F(IndexPreloadTest, GivesWhatTheWindowsOwnLoadGives)
         QStringList index;
     };
     const Case cases[] = {
-        { "notes and headings", { QStringLiteral("Head"), QStringLiteral("\tA=p1.jpg|1|2|"), QStringLiteral("\tB") } },
+        { "notes and headings",
+            { QStringLiteral("Head"), QStringLiteral("\tA=p1.jpg|1|2|"), QStringLiteral("\t\tA1"),
+                QStringLiteral("\tB"), QStringLiteral("Second"), QStringLiteral("\tC=p2.jpg") } },
         { "an invalid level stops the load",
             { QStringLiteral("A=p.jpg"), QStringLiteral("\t\t\tToo deep"), QStringLiteral("C") } },
         { "an empty index", {} },
@@ -62,6 +76,7 @@ TEST_F(IndexPreloadTest, GivesWhatTheWindowsOwnLoadGives)
         EXPECT_EQ(read.errors, own.errors);
         EXPECT_EQ(read.nodes, own.nodes);
         EXPECT_EQ(read.records, own.records);
+        EXPECT_EQ(read.tree, own.tree);
         EXPECT_EQ(read.written, own.written);
     }
 }
