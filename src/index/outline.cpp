@@ -41,13 +41,16 @@ QString fullPath(const QString& path)
     throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), systemErrorText(errnum)));
 }
 
-// Memory for n UTF-16 units, not initialised. Buffers of many megabytes (the decoded file, the
+// Memory for n UTF-16 units, not initialised. Buffers of tens of megabytes (the decoded file, the
 // bytes to write) ask for huge pages: faulting in 4 KiB pages would cost more than filling them.
+// Smaller ones do not: a huge page may have to be made by compacting memory first, and while the
+// start-up's helper waits for that the window's thread, mapping memory of its own, waits too
+// (6-23 ms at a 9.8 MB index), where the 4 KiB faults cost the helper a few ms beside the splash.
 std::shared_ptr<char16_t[]> uninitializedUnits(std::size_t n)
 {
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
     const std::size_t bytes = n * sizeof(char16_t);
-    if (bytes >= 4 * kHugePage) {
+    if (bytes >= 16 * kHugePage) {
         const std::size_t mapped = bytes + kHugePage;
         void* const m = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m != MAP_FAILED) {

@@ -286,6 +286,8 @@ TEST(IndexFaults, HugeLinesDeepTreesAndLongRecords)
     TempFolder folder;
     const fs::path file = folder / "data.txt";
     const std::string tenMegabytes(10 * 1024 * 1024, 'x');
+    // 40 MB once decoded: held in memory mapped for huge pages rather than from the heap.
+    const std::string twentyMegabytes(20 * 1024 * 1024, 'y');
     // A file staircase costs depth²/2 tabs, so the file goes 4,000 deep; 100,000 deep is in memory below.
     std::string staircase;
     for (int i = 0; i < 4000; ++i)
@@ -303,6 +305,10 @@ TEST(IndexFaults, HugeLinesDeepTreesAndLongRecords)
              EXPECT_EQ(t.text(0).size(), tenMegabytes.size());
              EXPECT_EQ(t.data(0), -1);
              EXPECT_TRUE(r[0].empty());
+         } },
+        { "a 20 MB heading", twentyMegabytes, [&](const Outline& t, const Records&) {
+             ASSERT_EQ(t.count(), 1);
+             EXPECT_EQ(t.text(0), std::u16string(twentyMegabytes.size(), u'y'));
          } },
         { "a 10 MB record", "Title=" + tenMegabytes, [](const Outline& t, const Records& r) {
              ASSERT_EQ(t.count(), 1);
