@@ -11,6 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace vorundel;
 
 namespace {
@@ -26,6 +29,17 @@ const Case kCases[] = {
     { "large_emf", MetafileKind::emf, "emf/test-109.emf" }, // 215 KB, 960 × 719
 };
 
+// Pages are turned by a reader, not in a burst: the paced rows leave 100 ms (untimed) between
+// pictures, the time the helper has to get the next picture's process ready. Both rows alike.
+void readingPause(benchmark::State& state)
+{
+    if (state.range(0) == 0)
+        return;
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    state.ResumeTiming();
+}
+
 QString corpusFile(const Case& c)
 {
     return QStringLiteral(VORUNDEL_CORPUS_DIR "/pictures/") + QString::fromLatin1(c.file);
@@ -38,8 +52,10 @@ void child(benchmark::State& state, const Case& c)
         state.SkipWithError("the shared corpus is not there");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(decodeMetafileInChild(c.kind, path).constBits());
+        readingPause(state);
+    }
 }
 
 // The same work the child does: read the file, draw it.
@@ -54,6 +70,7 @@ void inProcess(benchmark::State& state, const Case& c)
         const QByteArray data = readPictureFile(path);
         const QImage image = c.kind == MetafileKind::wmf ? decodeWmf(data, path) : decodeEmf(data, path);
         benchmark::DoNotOptimize(image.constBits());
+        readingPause(state);
     }
 }
 
@@ -61,15 +78,21 @@ const bool registered = [] {
     for (const Case& c : kCases) {
         const std::string base = std::string("metafile/") + c.name;
         benchmark::RegisterBenchmark((base + "/child").c_str(), [&c](benchmark::State& s) { child(s, c); })
+            ->ArgName("pause_ms")
+            ->Arg(0)
+            ->Arg(100)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Repetitions(3)
-            ->MinTime(1.0);
+            ->MinTime(0.5);
         benchmark::RegisterBenchmark((base + "/inprocess").c_str(), [&c](benchmark::State& s) { inProcess(s, c); })
+            ->ArgName("pause_ms")
+            ->Arg(0)
+            ->Arg(100)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Repetitions(3)
-            ->MinTime(1.0);
+            ->MinTime(0.5);
     }
     return true;
 }();

@@ -90,7 +90,7 @@ void addDefaultViewport(QByteArray& data)
 
 } // namespace
 
-QImage decodeEmf(const QByteArray& data, const QString& path)
+QImage decodeEmf(const QByteArray& data, const QString& path, const PictureTarget& target)
 {
     // libemf2svg trusts what it is given, so only a real EMF header gets that far.
     if (data.size() < kHeaderMinSize || quint32(readInt(data, 0)) != kEmrHeader
@@ -121,7 +121,7 @@ QImage decodeEmf(const QByteArray& data, const QString& path)
     if (!renderer.isValid())
         throw pictureError(path, QStringLiteral("invalid metafile"));
 
-    QImage image = allocatePicture(path, size, QImage::Format_RGB32);
+    QImage image = target ? target(size, QImage::Format_RGB32) : allocatePicture(path, size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing an EMF page image at its natural size: libemf2svg translates it, QtSvg paints it.
 #pragma once
+#include "pictures/picturefile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -9,6 +11,6 @@ namespace vorundel {
 
 // A white Format_RGB32 image sized by the header's frame at 96 dpi. Throws Error naming path
 // when the data is not an enhanced metafile.
-QImage decodeEmf(const QByteArray& data, const QString& path);
+QImage decodeEmf(const QByteArray& data, const QString& path, const PictureTarget& target = {});
 
 } // namespace vorundel

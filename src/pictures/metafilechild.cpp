@@ -183,6 +183,13 @@ QImage mappedPicture(int pixels, const Reply& header, const QString& path)
         mapping);
 }
 
+bool isSealed(int pixels)
+{
+    constexpr int needed = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
+    const int seals = ::fcntl(pixels, F_GET_SEALS);
+    return seals >= 0 && (seals & needed) == needed;
+}
+
 } // namespace
 
 QString metafileHelperPath()
@@ -203,7 +210,7 @@ QImage decodeMetafileInChild(
     const QString helper = options.helper.isEmpty() ? metafileHelperPath() : options.helper;
     const auto fail = [&](const QString& reason) { return pictureError(path, reason); };
 
-    Fd pixels(::memfd_create("vorundel-metafile", MFD_CLOEXEC));
+    Fd pixels(::memfd_create("vorundel-metafile", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     Fd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (pixels.fd < 0 || wake.fd < 0)
         throw fail(systemErrorText(errno));
@@ -214,7 +221,11 @@ QImage decodeMetafileInChild(
 
     // One picture at a time through the one helper.
     const std::lock_guard lock(serverMutex);
-    const Request request { kind == MetafileKind::wmf ? 0u : 1u, options.cpuSeconds, options.addressSpaceBytes };
+    // The process id is part of it: a fork of the reader (a test's child) shares the helper and
+    // the count, and the replies to its requests must not pass for ours.
+    static std::uint32_t count = 0; // guarded by serverMutex
+    const Request request { std::uint64_t(::getpid()) << 32 | ++count, kind == MetafileKind::wmf ? 0u : 1u,
+        options.cpuSeconds, options.addressSpaceBytes };
     const QByteArray nativePath = QFile::encodeName(path);
     if (server && server->helper() != helper)
         server.reset();
@@ -276,14 +287,21 @@ QImage decodeMetafileInChild(
         }
         Reply reply;
         std::memcpy(&reply, buffer, sizeof reply);
+        if (reply.request != request.id)
+            continue; // the end of an earlier picture's process
         if (reply.type == ReplyType::started) {
             drawing = reply.value;
             if (options.started)
                 options.started(drawing);
         } else if (reply.type == ReplyType::picture) {
             picture = reply;
+            // Sealed pixels are final whatever the process does next: no need to wait for its end.
+            if (!killed && isSealed(pixels.fd))
+                return mappedPicture(pixels.fd, *picture, path);
         } else if (reply.type == ReplyType::refused) {
             refusal = QString::fromUtf8(buffer + sizeof reply, got - qsizetype(sizeof reply));
+            if (!killed)
+                throw Error(refusal);
         } else if (reply.type == ReplyType::exited) {
             status = reply.value;
             break;

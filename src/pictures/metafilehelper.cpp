@@ -2,8 +2,9 @@
 // vorundel-metafile: draws WMF and EMF files for the reader, each in a process of its own under
 // CPU and memory limits, so what a metafile library does wrong ends there.
 //   vorundel-metafile --serve      (the reader's end of a SOCK_SEQPACKET socket on fd 3)
-// Qt and fontconfig start once, here; each picture is drawn by a fork of this warm process,
-// which sets its limits before it opens the file and dies with whatever the file did to it.
+// Qt and fontconfig start once, here; each picture is drawn by a fresh fork of this warm process
+// (forked and warmed up ahead, while the reader shows the previous page), which sets its limits
+// before it opens the file, draws into the reader's memfd and dies with whatever the file did to it.
 #include "pictures/emf.h"
 #include "pictures/metafileprotocol.h"
 #include "pictures/picturefile.h"
@@ -11,19 +12,32 @@
 #include "platform/error.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <malloc.h>
 #include <new>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VORUNDEL_ASAN 1
@@ -45,6 +59,66 @@ void send(const Reply& reply, const QByteArray& text = {})
     while (::send(kSocketFd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) < 0 && errno == EINTR) { }
 }
 
+// The request and the memfd that came with it; false when the message is not one.
+bool receive(int socket, Request& request, QString& path, int& pixels, bool& closed)
+{
+    char buffer[sizeof(Request) + 8192];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    iovec io { buffer, sizeof buffer };
+    msghdr message {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t n;
+    while ((n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) { }
+    closed = n <= 0;
+    pixels = -1;
+    if (closed)
+        return false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&pixels, CMSG_DATA(c), sizeof pixels);
+    if (n < ssize_t(sizeof(Request)) || (message.msg_flags & MSG_TRUNC)) {
+        std::memcpy(&request, buffer, std::min(sizeof request, size_t(std::max<ssize_t>(n, 0))));
+        return false;
+    }
+    std::memcpy(&request, buffer, sizeof request);
+    path = QString::fromLocal8Bit(buffer + sizeof request, n - qsizetype(sizeof request));
+    return pixels >= 0;
+}
+
+// The memfd, sized for the picture and mapped, as the image the decoder draws into: the pixels
+// are written once, where the reader maps them.
+QImage pixelsIn(int pixels, const QString& path, QSize size, QImage::Format format)
+{
+    const qint64 bytesPerLine = qint64(size.width()) * 4;
+    const qint64 bytes = bytesPerLine * size.height();
+    const auto tooLarge = [&] {
+        return pictureError(
+            path, QStringLiteral("%1 × %2 pixels do not fit in memory").arg(size.width()).arg(size.height()));
+    };
+    if (size.isEmpty() || bytes > kPictureMemoryBudget || QImage::toPixelFormat(format).bitsPerPixel() != 32)
+        throw tooLarge();
+    if (::ftruncate(pixels, off_t(bytes)) != 0)
+        throw tooLarge();
+    void* map = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, pixels, 0);
+    if (map == MAP_FAILED)
+        throw tooLarge();
+    struct Mapping {
+        void* address;
+        size_t length;
+    };
+    return QImage(
+        static_cast<uchar*>(map), size.width(), size.height(), qsizetype(bytesPerLine), format,
+        [](void* info) {
+            auto* m = static_cast<Mapping*>(info);
+            ::munmap(m->address, m->length);
+            delete m;
+        },
+        new Mapping { map, size_t(bytes) });
+}
+
 bool writeAll(int fd, const uchar* data, qsizetype size)
 {
     while (size > 0) {
@@ -60,12 +134,16 @@ bool writeAll(int fd, const uchar* data, qsizetype size)
     return true;
 }
 
-// The forked process: limits first, then the file; never returns.
+// The drawing process: limits first, then the file; never returns.
 [[noreturn]] void draw(const Request& request, const QString& path, int pixels)
 {
     if (request.cpuSeconds > 0) {
-        // The hard limit a second later: SIGXCPU (reported as "took too long") comes first.
-        const rlimit cpu { rlim_t(request.cpuSeconds), rlim_t(request.cpuSeconds) + 1 };
+        // Counted from now: the warming-up this process did before is not the picture's. The hard
+        // limit a second later, so SIGXCPU (reported as "took too long") comes first.
+        rusage used {};
+        ::getrusage(RUSAGE_SELF, &used);
+        const rlim_t spent = rlim_t(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
+        const rlimit cpu { spent + rlim_t(request.cpuSeconds), spent + rlim_t(request.cpuSeconds) + 1 };
         ::setrlimit(RLIMIT_CPU, &cpu);
     }
 #ifndef VORUNDEL_ASAN
@@ -75,16 +153,25 @@ bool writeAll(int fd, const uchar* data, qsizetype size)
         ::setrlimit(RLIMIT_AS, &as);
     }
 #endif
-    const rlimit noCore { 0, 0 }; // a crash is expected now and then; its dump is of no use
-    ::setrlimit(RLIMIT_CORE, &noCore);
     Reply reply {};
+    reply.request = request.id;
     try {
         const QByteArray data = readPictureFile(path);
-        const QImage image = request.kind == 0 ? decodeWmf(data, path) : decodeEmf(data, path);
-        if (!writeAll(pixels, image.constBits(), image.sizeInBytes()))
-            throw pictureError(path, systemErrorText(errno));
-        reply
-            = { ReplyType::picture, 0, image.width(), image.height(), int(image.format()), int(image.bytesPerLine()) };
+        const PictureTarget target
+            = [&](QSize size, QImage::Format format) { return pixelsIn(pixels, path, size, format); };
+        QImage image = request.kind == 0 ? decodeWmf(data, path, target) : decodeEmf(data, path, target);
+        reply = { ReplyType::picture, 0, request.id, image.width(), image.height(), int(image.format()),
+            int(image.bytesPerLine()) };
+        // A decoder that drew elsewhere: its pixels go into the memfd after all.
+        struct stat st { };
+        if (::fstat(pixels, &st) != 0 || st.st_size != image.sizeInBytes()) {
+            if (::ftruncate(pixels, 0) != 0 || !writeAll(pixels, image.constBits(), image.sizeInBytes()))
+                throw pictureError(path, systemErrorText(errno));
+        }
+        image = QImage(); // unmapped, so the pixels can be sealed
+        // Sealed, the pixels can change no more: the reader takes them without waiting for this
+        // process to end.
+        ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
         send(reply);
     } catch (const Error& e) {
         reply.type = ReplyType::refused;
@@ -120,6 +207,86 @@ void warmUp()
     svg.render(&again);
 }
 
+// A spare: the process the next picture is drawn in, forked and warmed up before it is asked for,
+// so neither the fork nor the warming-up costs the picture any time.
+struct Spare {
+    pid_t pid = -1;
+    int socket = -1; // the server's end; the spare's own ends when the process does
+};
+
+// What the spare does before its request comes: everything a picture would, on our own bytes.
+void warmSpare()
+{
+    warmUp();
+    // A tiny EMF (a rectangle) through the whole EMF path: libemf2svg, QtSvg, the memfd's way.
+    const std::int32_t emf[] = { 1, 88, 0, 0, 15, 15, 0, 0, 423, 423, 0x464D4520, 0x10000, 132, 3, 1, 0, 0, 0, 1920,
+        1080, 508, 286, 43, 24, 2, 2, 12, 12, 14, 20, 0, 16, 20 };
+    QByteArray bytes(sizeof emf, Qt::Uninitialized);
+    for (size_t i = 0; i < std::size(emf); ++i)
+        qToLittleEndian(emf[i], bytes.data() + 4 * i);
+    const int pixels = ::memfd_create("vorundel-metafile-warm", MFD_CLOEXEC);
+    try {
+        (void)decodeEmf(bytes, QString(),
+            [&](QSize size, QImage::Format format) { return pixelsIn(pixels, QString(), size, format); });
+    } catch (const Error&) {
+    }
+    if (pixels >= 0)
+        ::close(pixels);
+    // Memory the picture will take from the heap, faulted in now and kept rather than given back:
+    // a fresh page costs a fault each, several thousand for a large EMF.
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // the most it may be
+    // In blocks of a size the heap serves (one large block may be mapped apart and unmapped when freed).
+    std::vector<void*> blocks;
+    for (int i = 0; i < 192; ++i)
+        if (void* block = std::malloc(128 << 10)) {
+            std::memset(block, 0, 128 << 10);
+            blocks.push_back(block);
+        }
+    for (void* block : blocks)
+        std::free(block);
+}
+
+// Forks a spare; the server's other ends (closeInSpare) are not the spare's to hold.
+Spare forkSpare(const std::vector<int>& closeInSpare)
+{
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        return {};
+    const pid_t server = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pair[0]);
+        for (int fd : closeInSpare)
+            ::close(fd);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // a spare never outlives its server
+        if (::getppid() != server)
+            ::_exit(0);
+        const rlimit noCore { 0, 0 }; // a crash is expected now and then; its dump is of no use
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        warmSpare();
+        Request request {};
+        QString path;
+        int pixels = -1;
+        bool closed = false;
+        if (!receive(pair[1], request, path, pixels, closed))
+            ::_exit(closed ? 0 : 2);
+        draw(request, path, pixels);
+    }
+    ::close(pair[1]);
+    if (pid < 0) {
+        ::close(pair[0]);
+        return {};
+    }
+    return { pid, pair[0] };
+}
+
+struct Drawing {
+    pid_t pid;
+    int socket;
+    std::uint64_t request;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,44 +300,92 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     warmUp();
 
+    std::vector<Drawing> drawings;
+    Spare spare;
+    const auto serverEnds = [&] {
+        std::vector<int> fds;
+        for (const Drawing& d : drawings)
+            fds.push_back(d.socket);
+        if (spare.socket >= 0)
+            fds.push_back(spare.socket);
+        return fds;
+    };
+    // The first picture's process is ready before the first picture is asked for.
+    spare = forkSpare({});
+
     for (;;) {
-        char buffer[sizeof(Request) + 8192];
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-        iovec io { buffer, sizeof buffer };
+        std::vector<pollfd> fds { { kSocketFd, POLLIN, 0 } };
+        for (const Drawing& d : drawings)
+            fds.push_back({ d.socket, POLLIN, 0 });
+        if (spare.socket >= 0)
+            fds.push_back({ spare.socket, POLLIN, 0 });
+        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        // A drawing process's end of its socket closes as it ends: its status goes to the reader.
+        for (size_t i = 0; i < drawings.size(); ++i) {
+            if (!fds[1 + i].revents)
+                continue;
+            int status = 0;
+            while (::waitpid(drawings[i].pid, &status, 0) < 0 && errno == EINTR) { }
+            send({ ReplyType::exited, status, drawings[i].request, 0, 0, 0, 0 });
+            ::close(drawings[i].socket);
+            drawings[i].socket = -1;
+        }
+        std::erase_if(drawings, [](const Drawing& d) { return d.socket < 0; });
+        // A spare that died while it waited is replaced when a picture needs it.
+        if (spare.socket >= 0 && fds.back().revents) {
+            while (::waitpid(spare.pid, nullptr, 0) < 0 && errno == EINTR) { }
+            ::close(spare.socket);
+            spare = {};
+        }
+        if (!fds[0].revents)
+            continue;
+
+        Request request {};
+        QString path;
+        int pixels = -1;
+        bool closed = false;
+        const bool valid = receive(kSocketFd, request, path, pixels, closed);
+        if (closed)
+            return 0; // the reader is gone
+        if (!valid) {
+            if (pixels >= 0)
+                ::close(pixels);
+            send({ ReplyType::exited, W_EXITCODE(2, 0), request.id, 0, 0, 0, 0 });
+            continue;
+        }
+        if (spare.pid < 0)
+            spare = forkSpare(serverEnds());
+        if (spare.pid < 0) {
+            ::close(pixels);
+            send({ ReplyType::exited, W_EXITCODE(3, 0), request.id, 0, 0, 0, 0 });
+            continue;
+        }
+        send({ ReplyType::started, spare.pid, request.id, 0, 0, 0, 0 });
+        // The request goes on to the spare as it came, memfd and all. Should the spare be gone,
+        // its socket closes all the same and its status is what the reader hears.
+        QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
+        body += QFile::encodeName(path);
+        iovec io { body.data(), size_t(body.size()) };
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
         msghdr message {};
         message.msg_iov = &io;
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
-        const ssize_t n = ::recvmsg(kSocketFd, &message, MSG_CMSG_CLOEXEC);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return 0; // the reader is gone
-        int pixels = -1;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
-            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
-                std::memcpy(&pixels, CMSG_DATA(c), sizeof pixels);
-        if (n < ssize_t(sizeof(Request)) || pixels < 0 || (message.msg_flags & MSG_TRUNC)) {
-            if (pixels >= 0)
-                ::close(pixels);
-            send({ ReplyType::exited, W_EXITCODE(2, 0), 0, 0, 0, 0 });
-            continue;
-        }
-        Request request;
-        std::memcpy(&request, buffer, sizeof request);
-        const QString path = QString::fromLocal8Bit(buffer + sizeof request, n - qsizetype(sizeof request));
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            draw(request, path, pixels);
+        cmsghdr* c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &pixels, sizeof pixels);
+        while (::sendmsg(spare.socket, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) { }
         ::close(pixels);
-        if (pid < 0) {
-            send({ ReplyType::exited, W_EXITCODE(3, 0), 0, 0, 0, 0 });
-            continue;
-        }
-        send({ ReplyType::started, pid, 0, 0, 0, 0 });
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-        send({ ReplyType::exited, status, 0, 0, 0, 0 });
+        drawings.push_back({ spare.pid, spare.socket, request.id });
+        spare = {};
+        // The next picture's process forks and warms up while this one draws.
+        spare = forkSpare(serverEnds());
     }
 }

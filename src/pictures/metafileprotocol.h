@@ -9,8 +9,10 @@ namespace vorundel::metafileprotocol {
 constexpr int kSocketFd = 3;
 
 // Reader -> helper: one message per picture, the path's bytes following this header, and the
-// memfd for the pixels passed along with it (SCM_RIGHTS).
+// memfd for the pixels passed along with it (SCM_RIGHTS). The drawing process answers picture or
+// refused itself; the helper says started and, once the process has ended, exited.
 struct Request {
+    std::uint64_t id; // repeated in every reply about this picture
     std::uint32_t kind; // 0 WMF, 1 EMF
     std::int32_t cpuSeconds;
     std::int64_t addressSpaceBytes;
@@ -18,7 +20,7 @@ struct Request {
 
 enum class ReplyType : std::uint32_t {
     started = 1, // the decoding process runs: value = its pid
-    picture = 2, // the pixels are in the memfd: width, height, format, bytesPerLine
+    picture = 2, // the pixels are in the memfd (sealed against writing): width, height, format, bytesPerLine
     refused = 3, // the decoder's message follows this header (UTF-8)
     exited = 4, // the decoding process is gone: value = its wait status
 };
@@ -26,6 +28,7 @@ enum class ReplyType : std::uint32_t {
 struct Reply {
     ReplyType type;
     std::int32_t value;
+    std::uint64_t request; // the id of the request it answers: a late reply to an earlier one is dropped
     std::int32_t width, height, format, bytesPerLine;
 };
 

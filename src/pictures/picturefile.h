@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 namespace vorundel {
 
 // The file's bytes; a missing, unreadable or non-regular file throws pictureError with the system's cause.
@@ -24,6 +26,11 @@ inline constexpr qint64 kPictureMemoryBudget = qint64(1) << 30;
 // An empty picture of the size a file claims, within the budget for every decoder, so a few bytes
 // that claim a huge page cannot exhaust memory.
 QImage allocatePicture(const QString& path, QSize size, QImage::Format format);
+
+// Where a metafile decoder draws a page of the given size and format: an image over memory the
+// caller provides (the helper's shared pixels, so they need no copy), or allocatePicture's when
+// empty. It throws pictureError when it cannot.
+using PictureTarget = std::function<QImage(QSize, QImage::Format)>;
 
 // True when no pixel of a Format_RGB32 picture differs from white: a metafile that drew nothing.
 bool isAllWhite(const QImage& image);

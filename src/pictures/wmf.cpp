@@ -759,7 +759,7 @@ void keepSelectedObjects(QByteArray& bytes)
 
 } // namespace
 
-QImage decodeWmf(const QByteArray& data, const QString& path)
+QImage decodeWmf(const QByteArray& data, const QString& path, const PictureTarget& target)
 {
     QByteArray bytes = data; // libwmf reads from a non-const buffer; it must outlive the API
     capLargestRecord(bytes);
@@ -784,7 +784,8 @@ QImage decodeWmf(const QByteArray& data, const QString& path)
     if (place.size.isEmpty())
         throw pictureError(path, QStringLiteral("the metafile has no usable size"));
 
-    QImage image = allocatePicture(path, place.size, QImage::Format_RGB32);
+    QImage image
+        = target ? target(place.size, QImage::Format_RGB32) : allocatePicture(path, place.size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false); // metafile colours stay exact at edges
