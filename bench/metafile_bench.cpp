@@ -31,12 +31,12 @@ const Case kCases[] = {
 
 // Pages are turned by a reader, not in a burst: the paced rows leave 100 ms (untimed) between
 // pictures, the time the helper has to get the next picture's process ready. Both rows alike.
-void readingPause(benchmark::State& state)
+void readingPause(benchmark::State& state, int pauseMs)
 {
-    if (state.range(0) == 0)
+    if (pauseMs == 0)
         return;
     state.PauseTiming();
-    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     state.ResumeTiming();
 }
 
@@ -45,7 +45,7 @@ QString corpusFile(const Case& c)
     return QStringLiteral(VORUNDEL_CORPUS_DIR "/pictures/") + QString::fromLatin1(c.file);
 }
 
-void child(benchmark::State& state, const Case& c)
+void child(benchmark::State& state, const Case& c, int pauseMs)
 {
     const QString path = corpusFile(c);
     if (!QFileInfo::exists(path)) {
@@ -54,12 +54,12 @@ void child(benchmark::State& state, const Case& c)
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(decodeMetafileInChild(c.kind, path).constBits());
-        readingPause(state);
+        readingPause(state, pauseMs);
     }
 }
 
 // The same work the child does: read the file, draw it.
-void inProcess(benchmark::State& state, const Case& c)
+void inProcess(benchmark::State& state, const Case& c, int pauseMs)
 {
     const QString path = corpusFile(c);
     if (!QFileInfo::exists(path)) {
@@ -70,30 +70,22 @@ void inProcess(benchmark::State& state, const Case& c)
         const QByteArray data = readPictureFile(path);
         const QImage image = c.kind == MetafileKind::wmf ? decodeWmf(data, path) : decodeEmf(data, path);
         benchmark::DoNotOptimize(image.constBits());
-        readingPause(state);
+        readingPause(state, pauseMs);
     }
 }
 
 const bool registered = [] {
-    for (const Case& c : kCases) {
-        const std::string base = std::string("metafile/") + c.name;
-        benchmark::RegisterBenchmark((base + "/child").c_str(), [&c](benchmark::State& s) { child(s, c); })
-            ->ArgName("pause_ms")
-            ->Arg(0)
-            ->Arg(100)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(3)
-            ->MinTime(0.5);
-        benchmark::RegisterBenchmark((base + "/inprocess").c_str(), [&c](benchmark::State& s) { inProcess(s, c); })
-            ->ArgName("pause_ms")
-            ->Arg(0)
-            ->Arg(100)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(3)
-            ->MinTime(0.5);
-    }
+    for (const Case& c : kCases)
+        for (const int pauseMs : { 0, 100 }) {
+            const std::string base = std::string("metafile/") + c.name + (pauseMs ? "_paced" : "");
+            const auto rows = [](benchmark::internal::Benchmark* b) {
+                b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->MinTime(1.0);
+            };
+            rows(benchmark::RegisterBenchmark(
+                (base + "/child").c_str(), [&c, pauseMs](benchmark::State& s) { child(s, c, pauseMs); }));
+            rows(benchmark::RegisterBenchmark(
+                (base + "/inprocess").c_str(), [&c, pauseMs](benchmark::State& s) { inProcess(s, c, pauseMs); }));
+        }
     return true;
 }();
 

@@ -120,7 +120,9 @@ def main():
                  ratio(time("help_search/2000/ours"), time("help_search/2000/limit")), "info", None))
 
     # A metafile through the child: within 1.3 times the in-process time, or 15 ms more.
-    for case, label in (("small_wmf", "small WMF"), ("large_emf", "large EMF")):
+    # The paced rows leave 100 ms between pages, as a reader turning them does.
+    for case, label in (("small_wmf", "small WMF"), ("large_emf", "large EMF"),
+                        ("small_wmf_paced", "small WMF, paced"), ("large_emf_paced", "large EMF, paced")):
         child, inproc = time(f"metafile/{case}/child"), time(f"metafile/{case}/inprocess")
         value = ratio(child, inproc)
         extra = child - inproc if child is not None and inproc is not None else None

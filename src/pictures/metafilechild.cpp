@@ -134,21 +134,7 @@ bool sendRequest(int socket, const Request& request, const QByteArray& path, int
 {
     QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
     body += path;
-    iovec io { body.data(), size_t(body.size()) };
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-    msghdr message {};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* c = CMSG_FIRSTHDR(&message);
-    c->cmsg_level = SOL_SOCKET;
-    c->cmsg_type = SCM_RIGHTS;
-    c->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(c), &pixels, sizeof pixels);
-    ssize_t n;
-    while ((n = ::sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) { }
-    return n == body.size();
+    return sendWithFd(socket, body, pixels);
 }
 
 QImage mappedPicture(int pixels, const Reply& header, const QString& path)

@@ -369,19 +369,7 @@ int main(int argc, char** argv)
         // its socket closes all the same and its status is what the reader hears.
         QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
         body += QFile::encodeName(path);
-        iovec io { body.data(), size_t(body.size()) };
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-        msghdr message {};
-        message.msg_iov = &io;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr* c = CMSG_FIRSTHDR(&message);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &pixels, sizeof pixels);
-        while (::sendmsg(spare.socket, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) { }
+        sendWithFd(spare.socket, body, pixels);
         ::close(pixels);
         drawings.push_back({ spare.pid, spare.socket, request.id });
         spare = {};

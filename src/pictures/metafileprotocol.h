@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The messages between the reader and vorundel-metafile --serve, on one SOCK_SEQPACKET socket.
 #pragma once
+#include <QByteArray>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <sys/socket.h>
 
 namespace vorundel::metafileprotocol {
 
@@ -31,5 +36,25 @@ struct Reply {
     std::uint64_t request; // the id of the request it answers: a late reply to an earlier one is dropped
     std::int32_t width, height, format, bytesPerLine;
 };
+
+// One message with fd passed along (SCM_RIGHTS); false unless all of it went.
+inline bool sendWithFd(int socket, const QByteArray& body, int fd)
+{
+    iovec io { const_cast<char*>(body.constData()), size_t(body.size()) };
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    msghdr message {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    ssize_t n;
+    while ((n = ::sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) { }
+    return n == body.size();
+}
 
 } // namespace vorundel::metafileprotocol
