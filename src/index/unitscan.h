@@ -49,8 +49,8 @@ inline std::size_t countLineBreaks(const char16_t* p, const char16_t* end)
         __m128i lanes = _mm_setzero_si128();
         for (int k = 0; k < 4096 && end - p >= 8; ++k, p += 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i hit = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)), _mm_cmpeq_epi16(v, ls));
+            const __m128i hit
+                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)), _mm_cmpeq_epi16(v, ls));
             lanes = _mm_add_epi16(lanes, _mm_and_si128(hit, ones));
         }
         alignas(16) std::uint32_t sums[4];

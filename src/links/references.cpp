@@ -5,12 +5,18 @@ namespace vorundel {
 
 namespace {
 
-    constexpr std::u16string_view kMarker = u"\uFF08\u5927\u6B63"; // （大正
+constexpr std::u16string_view kMarker = u"\uFF08\u5927\u6B63"; // （大正
 
-    // A place beyond the end holds no character, so it is never a digit or a column letter.
-    char16_t at(std::u16string_view text, std::size_t i) { return i < text.size() ? text[i] : u'\0'; }
+// A place beyond the end holds no character, so it is never a digit or a column letter.
+char16_t at(std::u16string_view text, std::size_t i)
+{
+    return i < text.size() ? text[i] : u'\0';
+}
 
-    bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 

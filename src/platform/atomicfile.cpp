@@ -83,7 +83,7 @@ QByteArray targetOf(const QString& path)
 QString writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = targetOf(path);
-    struct stat old {};
+    struct stat old { };
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists) {
         if (!S_ISREG(old.st_mode))

@@ -11,7 +11,7 @@ namespace vorundel {
 FileAccess queryFileAccess(const QString& path)
 {
     const QByteArray p = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st { };
     if (::stat(p.constData(), &st) != 0)
         return FileAccess::Missing;
     if (!(st.st_mode & S_IWUSR) || ::access(p.constData(), W_OK) != 0)
@@ -22,7 +22,7 @@ FileAccess queryFileAccess(const QString& path)
 void setArchiveOnly(const QString& path)
 {
     const QByteArray p = QFile::encodeName(path);
-    struct stat st {};
+    struct stat st { };
     if (::stat(p.constData(), &st) != 0 || (st.st_mode & S_IWUSR))
         return;
     (void)::chmod(p.constData(), (st.st_mode & 07777) | S_IWUSR);
@@ -30,7 +30,7 @@ void setArchiveOnly(const QString& path)
 
 bool regularFileExists(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

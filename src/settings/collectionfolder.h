@@ -14,8 +14,8 @@ QString readerConfigPath();
 // collection carried with its own binary); the folder last opened, when it still holds data.txt;
 // else askUser(). An empty answer (the user cancelled) falls back to executableFolder, so the
 // missing data.txt is reported as for any other folder.
-QString chooseCollectionFolder(const QString& folderArgument, const QString& executableFolder,
-    const std::function<QString()>& askUser);
+QString chooseCollectionFolder(
+    const QString& folderArgument, const QString& executableFolder, const std::function<QString()>& askUser);
 
 // Stores folder (made absolute) as the last one opened. A config that cannot be written is
 // ignored: it must not stop the reader.

@@ -12,8 +12,8 @@ void installFontSubstitutions()
         return;
     done = true;
     QFont::insertSubstitutions(QStringLiteral("新細明體"),
-        { QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing TW MBE"),
-            QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Sans CJK TC") });
+        { QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing TW MBE"), QStringLiteral("Noto Serif CJK TC"),
+            QStringLiteral("Noto Sans CJK TC") });
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
         { QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans"),
             QStringLiteral("Noto Sans CJK TC") });

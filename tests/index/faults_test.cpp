@@ -58,8 +58,8 @@ std::string checkUnchanged(const fs::path& file, const std::string& before, cons
 
 // Saves `tree` over `file` (which holds `before`) both ways the reader does, expecting the create
 // error and the old file whole.
-std::string expectSaveRefused(const Outline& tree, const fs::path& file, const std::string& before,
-    const std::vector<std::string>& keep)
+std::string expectSaveRefused(
+    const Outline& tree, const fs::path& file, const std::string& before, const std::vector<std::string>& keep)
 {
     if (auto e = checkCreateError(errorOf([&] { tree.SaveToFile(q(file)); }), file); !e.empty())
         return "SaveToFile: " + e;
@@ -80,10 +80,11 @@ TEST(IndexFaults, FullDiskKeepsTheOldFile)
         std::function<std::string(const fs::path& folder)> fault; // run after data.txt is written
     } cases[] = {
         { "file size limit (EFBIG)", [](const fs::path&) { return limitFileSize(16 * 1024); } },
-        { "full tmpfs (ENOSPC)", [](const fs::path& folder) {
-             fillDisk(folder / "filler");
-             return std::string();
-         } },
+        { "full tmpfs (ENOSPC)",
+            [](const fs::path& folder) {
+                fillDisk(folder / "filler");
+                return std::string();
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,7 +244,7 @@ TEST(IndexFaults, ReadOnlyMediumIsReadButNeverWritten)
             if (loaded.count() != 40)
                 return "loaded " + std::to_string(loaded.count()) + " nodes instead of 40";
             setArchiveOnly(q(file)); // fails quietly on this medium
-            struct stat st {};
+            struct stat st { };
             if (::stat(file.c_str(), &st) != 0 || (st.st_mode & 07777) != mode)
                 return "the file's mode changed on a read-only medium";
             bool wrote = true;
@@ -300,34 +301,39 @@ TEST(IndexFaults, HugeLinesDeepTreesAndLongRecords)
         std::function<void(const Outline& loaded, const Records& records)> check;
     };
     const Case cases[] = {
-        { "a 10 MB heading", tenMegabytes, [&](const Outline& t, const Records& r) {
-             ASSERT_EQ(t.count(), 1);
-             EXPECT_EQ(t.text(0).size(), tenMegabytes.size());
-             EXPECT_EQ(t.data(0), -1);
-             EXPECT_TRUE(r[0].empty());
-         } },
-        { "a 20 MB heading", twentyMegabytes, [&](const Outline& t, const Records&) {
-             ASSERT_EQ(t.count(), 1);
-             EXPECT_EQ(t.text(0), std::u16string(twentyMegabytes.size(), u'y'));
-         } },
-        { "a 10 MB record", "Title=" + tenMegabytes, [](const Outline& t, const Records& r) {
-             ASSERT_EQ(t.count(), 1);
-             EXPECT_EQ(t.text(0), u"Title");
-             EXPECT_EQ(r[0], std::u16string(kRecordLimit, u'x'));
-         } },
-        { "a 10,000-character record", "Note=p1.jpg|" + std::string(9988, '7') + "\nNext", [](const Outline& t, const Records& r) {
-             ASSERT_EQ(t.count(), 2);
-             EXPECT_EQ(r[0].size(), kRecordLimit);
-             EXPECT_EQ(r[1], r[0]) << "the heading after it inherits the cut record";
-         } },
-        { "a staircase 4,000 levels deep", staircase, [](const Outline& t, const Records&) {
-             ASSERT_EQ(t.count(), 4002);
-             EXPECT_EQ(t.depth(3999), 3999);
-             EXPECT_EQ(t.parent(3999), 3998);
-             EXPECT_EQ(t.depth(4000), 0) << "one step back from the deepest level to the top";
-             EXPECT_EQ(t.parent(4001), 4000);
-             EXPECT_EQ(t.childCount(-1), 2);
-         } },
+        { "a 10 MB heading", tenMegabytes,
+            [&](const Outline& t, const Records& r) {
+                ASSERT_EQ(t.count(), 1);
+                EXPECT_EQ(t.text(0).size(), tenMegabytes.size());
+                EXPECT_EQ(t.data(0), -1);
+                EXPECT_TRUE(r[0].empty());
+            } },
+        { "a 20 MB heading", twentyMegabytes,
+            [&](const Outline& t, const Records&) {
+                ASSERT_EQ(t.count(), 1);
+                EXPECT_EQ(t.text(0), std::u16string(twentyMegabytes.size(), u'y'));
+            } },
+        { "a 10 MB record", "Title=" + tenMegabytes,
+            [](const Outline& t, const Records& r) {
+                ASSERT_EQ(t.count(), 1);
+                EXPECT_EQ(t.text(0), u"Title");
+                EXPECT_EQ(r[0], std::u16string(kRecordLimit, u'x'));
+            } },
+        { "a 10,000-character record", "Note=p1.jpg|" + std::string(9988, '7') + "\nNext",
+            [](const Outline& t, const Records& r) {
+                ASSERT_EQ(t.count(), 2);
+                EXPECT_EQ(r[0].size(), kRecordLimit);
+                EXPECT_EQ(r[1], r[0]) << "the heading after it inherits the cut record";
+            } },
+        { "a staircase 4,000 levels deep", staircase,
+            [](const Outline& t, const Records&) {
+                ASSERT_EQ(t.count(), 4002);
+                EXPECT_EQ(t.depth(3999), 3999);
+                EXPECT_EQ(t.parent(3999), 3998);
+                EXPECT_EQ(t.depth(4000), 0) << "one step back from the deepest level to the top";
+                EXPECT_EQ(t.parent(4001), 4000);
+                EXPECT_EQ(t.childCount(-1), 2);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

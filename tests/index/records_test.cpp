@@ -60,12 +60,14 @@ TEST(SplitRecords, IntroNoteHeadingNote)
     Split s;
     loadAndSplit(dir, "Intro\r\nNote 1=p1.jpg|10|20|\r\nPart B\r\nNote 2=p2.jpg\r\n", s);
     EXPECT_EQ(dataOf(s.tree), (std::vector<int> { -1, 1, -1, 3 }));
-    EXPECT_EQ(recordsOf(s.records), (std::vector<std::u16string> { u"", u"p1.jpg|10|20|", u"p1.jpg|10|20|", u"p2.jpg" }));
+    EXPECT_EQ(
+        recordsOf(s.records), (std::vector<std::u16string> { u"", u"p1.jpg|10|20|", u"p1.jpg|10|20|", u"p2.jpg" }));
     EXPECT_EQ(textsOf(s.tree), (std::vector<std::u16string> { u"Intro", u"Note 1", u"Part B", u"Note 2" }));
 
     JoinRecords(s.tree, s.records);
     EXPECT_EQ(textsOf(s.tree),
-        (std::vector<std::u16string> { u"Intro=", u"Note 1=p1.jpg|10|20|", u"Part B=p1.jpg|10|20|", u"Note 2=p2.jpg" }));
+        (std::vector<std::u16string> {
+            u"Intro=", u"Note 1=p1.jpg|10|20|", u"Part B=p1.jpg|10|20|", u"Note 2=p2.jpg" }));
     ASSERT_TRUE(SaveIndex(s.tree, dir.path("data.txt")));
     EXPECT_EQ(TempFolder::read(dir.path("data.txt")),
         utf16le(u"Intro=\r\nNote 1=p1.jpg|10|20|\r\nPart B=p1.jpg|10|20|\r\nNote 2=p2.jpg\r\n", true));
@@ -117,7 +119,8 @@ TEST(SplitRecords, HeadingsInheritTheRecordBeforeThem)
     TempFolder dir;
     Split s;
     loadAndSplit(dir, "H0\nN1=a.jpg\n\tH2\n\t\tH3\nN4=\nH5\nN6=b.jpg|1|1|\n", s);
-    EXPECT_EQ(recordsOf(s.records), (std::vector<std::u16string> { u"", u"a.jpg", u"a.jpg", u"a.jpg", u"", u"", u"b.jpg|1|1|" }));
+    EXPECT_EQ(recordsOf(s.records),
+        (std::vector<std::u16string> { u"", u"a.jpg", u"a.jpg", u"a.jpg", u"", u"", u"b.jpg|1|1|" }));
     EXPECT_EQ(dataOf(s.tree), (std::vector<int> { -1, 1, -1, -1, 4, -1, 6 }));
     // The inherited entries share the note's text.
     EXPECT_EQ(s.records[2].data(), s.records[1].data());
@@ -183,7 +186,8 @@ TEST(JoinRecords, UsesTheRecordsAsTheyAreNow)
     s.records.set(1, FormatRecord({ u"p1.jpg", 30, 40 }));
     s.records.set(2, s.records[1]); // a view into the records themselves
     JoinRecords(s.tree, s.records);
-    EXPECT_EQ(textsOf(s.tree), (std::vector<std::u16string> { u"A=p1.jpg|1|2|", u"B=p1.jpg|30|40|", u"C=p1.jpg|30|40|" }));
+    EXPECT_EQ(
+        textsOf(s.tree), (std::vector<std::u16string> { u"A=p1.jpg|1|2|", u"B=p1.jpg|30|40|", u"C=p1.jpg|30|40|" }));
 }
 
 TEST(Records, CopiesAreIndependent)

@@ -12,7 +12,10 @@ using namespace vorundel;
 
 namespace {
 
-bool endsLine(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\0'; }
+bool endsLine(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\0';
+}
 
 } // namespace
 
@@ -55,9 +58,7 @@ TEST(UnitScan, ContainsIsFindCodeUnitByCodeUnit)
         { u"龍樹菩薩之", false }, // runs past the end
         { u"間義", true }, // second occurrence of its first unit
         { u"間般間義昧便義名布八根出受之生萬龍", true }, // longer than a chunk
-        { u"八六支間般X", false },
-        { u"", true },
-        { text + u"處", false }, // longer than the text
+        { u"八六支間般X", false }, { u"", true }, { text + u"處", false }, // longer than the text
     };
     for (std::size_t k = 0; k < std::size(cases); ++k)
         EXPECT_EQ(unitscan::contains(text, cases[k].needle), cases[k].found) << "case " << k;

@@ -31,9 +31,9 @@ INSTANTIATE_TEST_SUITE_P(Titles, ScanReferencesTable,
         ScanCase { "TwoReferences", u"初品（大正25，57a）乃至（大正25，102c）", { { 57, 1 }, { 102, 3 } } },
         ScanCase { "OneDigitPage", u"（大正25，7b）", { { 7, 2 } } },
         ScanCase { "ThreeDigitPage", u"說（大正25，756c）", { { 756, 3 } } },
-        ScanCase { "NotADigitAfterMarker", u"（大正25，x7a）", {} },
-        ScanCase { "NoColumn", u"（大正25，57）", {} }, ScanCase { "ColumnBeyondC", u"（大正25，57d）", {} },
-        ScanCase { "MarkerAtEnd", u"末（大正", {} }, ScanCase { "TextEndsInsidePage", u"（大正25，5", {} },
+        ScanCase { "NotADigitAfterMarker", u"（大正25，x7a）", {} }, ScanCase { "NoColumn", u"（大正25，57）", {} },
+        ScanCase { "ColumnBeyondC", u"（大正25，57d）", {} }, ScanCase { "MarkerAtEnd", u"末（大正", {} },
+        ScanCase { "TextEndsInsidePage", u"（大正25，5", {} },
         // A fourth digit is the column character, and no column letter.
         ScanCase { "FourDigits", u"（大正25，1234a）", {} },
         // A skipped reference neither stops the scan nor lends its column to the next one.
@@ -59,8 +59,7 @@ TEST(ScanReferences, ReadsOnlyTheNext1024CharactersAfterEachMarker)
     const std::u16string gap(1100, u'空');
     EXPECT_TRUE(ScanReferences(u"（大正" + gap + u"（大正25，57a）").empty());
     const std::u16string nearGap(1000, u'空');
-    EXPECT_EQ(ScanReferences(u"（大正" + nearGap + u"（大正25，57a）"),
-        (std::vector<CanonReference> { { 57, 1 } }));
+    EXPECT_EQ(ScanReferences(u"（大正" + nearGap + u"（大正25，57a）"), (std::vector<CanonReference> { { 57, 1 } }));
 }
 
 TEST(ReferenceFromTag, DecodesPageAndColumn)

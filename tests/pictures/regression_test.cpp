@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures the fuzzer found harmful, kept so that they stay harmless.
-#include "support/childprocess.h"
 #include "picturefixtures.h"
+#include "support/childprocess.h"
 
-#include "platform/error.h"
 #include "pictures/loader.h"
+#include "platform/error.h"
 
 #include <QFile>
 #include <QImage>

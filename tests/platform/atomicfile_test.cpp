@@ -22,10 +22,7 @@ namespace {
 
 class AtomicFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        path = dir.path(QStringLiteral("zemorin100.ini"));
-    }
+    void SetUp() override { path = dir.path(QStringLiteral("zemorin100.ini")); }
     void TearDown() override { ::chmod(QFile::encodeName(dir.path()).constData(), 0755); }
 
     static QByteArray contentOf(const QString& p)
@@ -43,14 +40,15 @@ protected:
     }
     mode_t modeOf(const QString& p) const
     {
-        struct stat st {};
+        struct stat st { };
         ::lstat(QFile::encodeName(p).constData(), &st);
         return st.st_mode;
     }
     // Nothing but the file itself may remain in the folder, however the write ended.
     QStringList leftovers() const
     {
-        QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList names
+            = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         names.removeAll(QStringLiteral("zemorin100.ini"));
         return names;
     }
@@ -156,13 +154,13 @@ TEST_F(AtomicFile, ReadOnlyFileInALockedFolderIsRefusedForAnOrdinaryUser)
 TEST_F(AtomicFile, FolderWithoutNewFilesFallsBackToWritingInPlace)
 {
     put("old content, longer than the new one\n", 0644);
-    struct stat before {};
+    struct stat before { };
     ::stat(QFile::encodeName(path).constData(), &before);
     setFolderMode(0555);
     EXPECT_IN_CHILD(inChild([&] { return writeFileAtomically(path, "new\n").toStdString(); }, As::OrdinaryUser));
     setFolderMode(0755);
     EXPECT_EQ(contentOf(path), "new\n");
-    struct stat after {};
+    struct stat after { };
     ::stat(QFile::encodeName(path).constData(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place, not replaced";
     EXPECT_EQ(leftovers(), QStringList());

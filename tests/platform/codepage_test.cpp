@@ -49,7 +49,9 @@ TEST(CodePage, Utf8Table)
         { "\xF4\x8F\xBF\xBF", u"\U0010FFFF" },
         { "\xEF\xBB\xBF", u"\uFEFF" },
         // Ill-formed: one U+FFFD per maximal subpart.
-        { "a\xFF" "b", u"a\uFFFDb" },
+        { "a\xFF"
+          "b",
+            u"a\uFFFDb" },
         { "\x80", u"\uFFFD" },
         { "\xC0\x80", u"\uFFFD\uFFFD" }, // overlong lead
         { "\xC1\xBF", u"\uFFFD\uFFFD" },
@@ -58,12 +60,20 @@ TEST(CodePage, Utf8Table)
         { "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD" }, // beyond U+10FFFF
         { "\xF5\x80", u"\uFFFD\uFFFD" },
         { "\xE4\xB8", u"\uFFFD" }, // cut off at the end
-        { "\xE4\xB8" "a", u"\uFFFDa" },
+        { "\xE4\xB8"
+          "a",
+            u"\uFFFDa" },
         { "\xF0\x9F\x98", u"\uFFFD" },
-        { "\xF0\x9F\x98" "\xE4\xB8\xAD", u"\uFFFD中" },
+        { "\xF0\x9F\x98"
+          "\xE4\xB8\xAD",
+            u"\uFFFD中" },
         { "\xC3", u"\uFFFD" },
-        { "1234567\xFF" "12345678\xFE", u"1234567\uFFFD12345678\uFFFD" }, // around the eight-byte runs
-        { "12345678\xC3\xA9" "12345678", u"12345678é12345678" },
+        { "1234567\xFF"
+          "12345678\xFE",
+            u"1234567\uFFFD12345678\uFFFD" }, // around the eight-byte runs
+        { "12345678\xC3\xA9"
+          "12345678",
+            u"12345678é12345678" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -75,7 +85,9 @@ TEST(CodePage, Utf8Table)
 TEST(CodePage, EncodeUtf8)
 {
     EXPECT_EQ(encodeNarrow(u"a中\U0001F600"), "a\xE4\xB8\xAD\xF0\x9F\x98\x80");
-    EXPECT_EQ(encodeNarrow(u"a\xD800" "b"), "a?b"); // a lone surrogate cannot be held
+    EXPECT_EQ(encodeNarrow(u"a\xD800"
+                           "b"),
+        "a?b"); // a lone surrogate cannot be held
     EXPECT_EQ(encodeNarrow(u"\xDC00"), "?");
     EXPECT_EQ(encodeNarrow(u""), "");
     const std::u16string all = u"x=p1.jpg|350|1200| 注 \u00E9";
@@ -91,7 +103,10 @@ TEST(CodePage, NamedCharacterSets)
     // Big5: a double-byte code page of Chinese Windows.
     EXPECT_EQ(decodeNarrow("\xA4\xA4\xA4\xE5", "BIG5"), u"中文");
     EXPECT_EQ(encodeNarrow(u"中文", "BIG5"), "\xA4\xA4\xA4\xE5");
-    EXPECT_EQ(decodeNarrow("a\xFF" "b", "BIG5"), u"a\uFFFDb");
+    EXPECT_EQ(decodeNarrow("a\xFF"
+                           "b",
+                  "BIG5"),
+        u"a\uFFFDb");
     EXPECT_EQ(decodeNarrow("a\xA4", "BIG5"), u"a\uFFFD") << "a character cut off at the end";
     EXPECT_EQ(encodeNarrow(u"中\U0001F600", "BIG5"), "\xA4\xA4?");
 
@@ -99,7 +114,8 @@ TEST(CodePage, NamedCharacterSets)
     std::string bytes;
     std::u16string text;
     for (int i = 0; i < 20000; ++i) {
-        bytes += "\xA4\xA4" "x\xFF";
+        bytes += "\xA4\xA4"
+                 "x\xFF";
         text += u"中x\uFFFD";
     }
     EXPECT_EQ(decodeNarrow(bytes, "BIG5"), text);
@@ -108,7 +124,10 @@ TEST(CodePage, NamedCharacterSets)
 
 TEST(CodePage, AsciiAndUnknownCharacterSets)
 {
-    EXPECT_EQ(decodeNarrow("a\x80\xFF" "b", "ANSI_X3.4-1968"), u"a\uFFFD\uFFFDb");
+    EXPECT_EQ(decodeNarrow("a\x80\xFF"
+                           "b",
+                  "ANSI_X3.4-1968"),
+        u"a\uFFFD\uFFFDb");
     EXPECT_EQ(encodeNarrow(u"aé\U0001F600", "ANSI_X3.4-1968"), "a??");
     EXPECT_EQ(decodeNarrow("a\xE9", "NO-SUCH-CHARSET"), u"a\uFFFD");
     EXPECT_EQ(encodeNarrow(u"aé", "NO-SUCH-CHARSET"), "a?");

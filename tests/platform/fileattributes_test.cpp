@@ -30,7 +30,7 @@ protected:
     }
     static mode_t modeOf(const QString& p)
     {
-        struct stat st {};
+        struct stat st { };
         ::stat(QFile::encodeName(p).constData(), &st);
         return st.st_mode & 07777;
     }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Launching outside programs: argument lists, the swappable launcher, and no shell in between.
 #include "links/documentcommand.h"
+#include "platform/launcher.h"
 #include "support/recordinglauncher.h"
 #include "support/text.h"
-#include "platform/launcher.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -91,8 +91,8 @@ TEST(Launcher, RealLaunchPassesAHostileNameAsOneArgumentAndRunsNothingElse)
     // The stand-in records its arguments NUL-separated, then renames so the test never sees half a record.
     QFile script(dir.filePath(QStringLiteral("xdg-open")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + record.toUtf8() + ".part\"\nmv \""
-        + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n");
+    script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + record.toUtf8() + ".part\"\nmv \"" + record.toUtf8()
+        + ".part\" \"" + record.toUtf8() + "\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
 
@@ -102,8 +102,7 @@ TEST(Launcher, RealLaunchPassesAHostileNameAsOneArgumentAndRunsNothingElse)
     // Anything injected would run here, where the test looks for it.
     QDir::setCurrent(dir.path());
 
-    const QString hostile
-        = QStringLiteral("$(touch pwned); touch pwned2 & `touch pwned3` | touch pwned4.jpg");
+    const QString hostile = QStringLiteral("$(touch pwned); touch pwned2 & `touch pwned3` | touch pwned4.jpg");
     const QString target = pagePdfCommand(hostile).resolvedTarget(dir.path());
     openWithDesktop(target);
     const QList<QByteArray> args = waitForRecord(record);

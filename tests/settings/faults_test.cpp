@@ -109,7 +109,8 @@ TEST(SettingsFaults, FolderTheUserMayNotWrite)
             IniFile ini(q(file));
             ini.WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), 512);
             if (ini.ReadInteger(QStringLiteral("window"), QStringLiteral("tv.width"), -1) != 512
-                || ini.ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), {}) != QStringLiteral("scans\\"))
+                || ini.ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), {})
+                    != QStringLiteral("scans\\"))
                 return "the in-place edit lost or missed a key";
             return {};
         });
@@ -164,7 +165,8 @@ TEST(SettingsFaults, ValuesLongerThanAReadHolds)
     ini.WriteString(QStringLiteral("system"), QStringLiteral("imgfolder"), longValue);
 
     for (const auto& [section, key] : { std::pair { "taisho", "chm" }, std::pair { "system", "imgfolder" } })
-        EXPECT_EQ(ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), {}), longValue.left(2047)) << key;
+        EXPECT_EQ(ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), {}), longValue.left(2047))
+            << key;
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("window"), QStringLiteral("tv.width"), -1), 300);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), -1), 90);
     ini.WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), 640);

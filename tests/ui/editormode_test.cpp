@@ -26,8 +26,9 @@ protected:
 
 TEST_F(EditorModeTest, ClickStoresTheSpotAdvancesAndReachesTheFileAtExit)
 {
-    openWith(true, { QStringLiteral("Part"), QStringLiteral("\tFirst=p1.jpg"), QStringLiteral("\t\tChild=old.jpg|1|1|"),
-                       QStringLiteral("Next part") });
+    openWith(true,
+        { QStringLiteral("Part"), QStringLiteral("\tFirst=p1.jpg"), QStringLiteral("\t\tChild=old.jpg|1|1|"),
+            QStringLiteral("Next part") });
     clickNode(1);
     clickPage(350, 1200);
     EXPECT_EQ(QString::fromStdU16String(std::u16string(form->records[1])), QStringLiteral("p1.jpg|350|1200|"));

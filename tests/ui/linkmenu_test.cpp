@@ -2,9 +2,9 @@
 // The link menu rebuilt from the shown note's references, and what its items and the buttons start.
 #include "readerfixture.h"
 
+#include "help/helpwindow.h"
 #include "platform/launcher.h"
 #include "support/recordinglauncher.h"
-#include "help/helpwindow.h"
 #include "ui/outlinemodel.h"
 
 #include <QAction>
@@ -73,7 +73,8 @@ TEST_F(LinkMenuTest, MenuFollowsTheShownNote)
         { "no reference", 0, { QStringLiteral("View PDF") }, {} },
         { "57a and 102c", 1,
             { QStringLiteral("View PDF"), QStringLiteral("Ardexon 連接 Ardexon T1509,Pg:57a"),
-                QStringLiteral("Zelph 連接 ZELPH T1509,Pg:25-57a"), QStringLiteral("Ardexon 連接 Ardexon T1509,Pg:102c"),
+                QStringLiteral("Zelph 連接 ZELPH T1509,Pg:25-57a"),
+                QStringLiteral("Ardexon 連接 Ardexon T1509,Pg:102c"),
                 QStringLiteral("Zelph 連接 ZELPH T1509,Pg:25-102c") },
             { 229, 229, 411, 411 } },
         { "one digit page", 2,
@@ -117,7 +118,8 @@ TEST_F(LinkMenuTest, ViewPdfDoesNothingBeforeANoteOrOnAHeading)
     item(0)->trigger();
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(launcher.started[0],
-        QStringList({ QStringLiteral("xdg-open"), QDir(collection.path()).absoluteFilePath(QStringLiteral("pdf/A0002.pdf")) }));
+        QStringList(
+            { QStringLiteral("xdg-open"), QDir(collection.path()).absoluteFilePath(QStringLiteral("pdf/A0002.pdf")) }));
 }
 
 TEST_F(LinkMenuTest, AHostileImageNameStaysOneArgument)

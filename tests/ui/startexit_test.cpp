@@ -27,7 +27,8 @@ TEST_F(StartExitTest, WithoutDataTxtTheFullPathIsReportedAndTheWindowOpens)
     close();
     EXPECT_FALSE(QFile::exists(collection.file(QStringLiteral("data.txt"))));
     // The window keys are written all the same.
-    EXPECT_TRUE(collection.settingsText().contains(QStringLiteral("tv.width=480"))) << collection.settingsText().toStdString();
+    EXPECT_TRUE(collection.settingsText().contains(QStringLiteral("tv.width=480")))
+        << collection.settingsText().toStdString();
 }
 
 TEST_F(StartExitTest, AnInvalidLevelShowsThePartAndNeverWritesItBack)
@@ -56,7 +57,8 @@ TEST_F(StartExitTest, ExitWritesWindowKeysSplittersAndTheIndex)
         EXPECT_TRUE(ini.contains(QLatin1String(key))) << key << "\n" << ini.toStdString();
     EXPECT_TRUE(ini.contains(QStringLiteral("tv.width=333")));
     EXPECT_TRUE(ini.contains(QStringLiteral("panel2.height=222")));
-    EXPECT_EQ(collection.readIndexLines(), QStringList({ QStringLiteral("Head="), QStringLiteral("\tNote=p.jpg|1|2|") }));
+    EXPECT_EQ(
+        collection.readIndexLines(), QStringList({ QStringLiteral("Head="), QStringLiteral("\tNote=p.jpg|1|2|") }));
 }
 
 TEST_F(StartExitTest, ARestartRestoresBothSplitters)

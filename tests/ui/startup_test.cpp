@@ -42,8 +42,9 @@ TEST(StartupTest, ErrorsGetTheTitleAndAFinalDot)
     vorundel::reportError(QStringLiteral("Already ends."));
     vorundel::runHandler([] { throw std::runtime_error("plain failure"); });
     vorundel::setErrorSink({});
-    EXPECT_EQ(seen, QStringList({ QStringLiteral("Unable to write to /x."), QStringLiteral("Already ends."),
-                        QStringLiteral("plain failure.") }));
+    EXPECT_EQ(seen,
+        QStringList({ QStringLiteral("Unable to write to /x."), QStringLiteral("Already ends."),
+            QStringLiteral("plain failure.") }));
     // The test program is test_ui: up to the first dot, first letter upper case, the rest lower.
     EXPECT_EQ(vorundel::applicationTitle(), QStringLiteral("Test_ui"));
 }

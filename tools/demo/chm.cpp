@@ -16,20 +16,16 @@ const char* const bookTitle = "大智度論（大正藏第二十五冊 No. 1509�
 QString columnName(char column)
 {
     switch (column) {
-    case 'a':
-        return QString::fromUtf8("上欄");
-    case 'b':
-        return QString::fromUtf8("中欄");
-    default:
-        return QString::fromUtf8("下欄");
+    case 'a': return QString::fromUtf8("上欄");
+    case 'b': return QString::fromUtf8("中欄");
+    default: return QString::fromUtf8("下欄");
     }
 }
 
 QString where(const Reference& r)
 {
     const int f = fascicleOf(r.page);
-    const QString fascicle
-        = f ? QString::fromUtf8("卷第%1").arg(chineseNumber(f)) : QString::fromUtf8("論前序");
+    const QString fascicle = f ? QString::fromUtf8("卷第%1").arg(chineseNumber(f)) : QString::fromUtf8("論前序");
     return QString::fromUtf8("%1　第%2頁%3（%4）").arg(fascicle).arg(r.page).arg(columnName(r.column), r.label());
 }
 
@@ -115,11 +111,12 @@ void writeChmSources(const Collection& c, const QDir& work, const QString& hhpTe
         list += QStringLiteral("<li>%1　%2</li>\n").arg(link(r.topic(), r.label()), where(r).toHtmlEscaped());
     }
 
-    const QString indexBody = QString::fromUtf8("<h1>%1</h1>\n"
-                                                "<p>本檔收錄示範筆記所引用之各欄，每欄一頁，頁名為 T25 加四位頁碼與欄別，"
-                                                "如第57頁上欄為 T250057a.htm。</p>\n<ul>\n%2</ul>\n"
-                                                "<p style=\"color:#888;font-size:small\">各欄內文為示範用擬作，非大正藏原文。</p>\n")
-                                  .arg(QString::fromUtf8(bookTitle).toHtmlEscaped(), list);
+    const QString indexBody
+        = QString::fromUtf8("<h1>%1</h1>\n"
+                            "<p>本檔收錄示範筆記所引用之各欄，每欄一頁，頁名為 T25 加四位頁碼與欄別，"
+                            "如第57頁上欄為 T250057a.htm。</p>\n<ul>\n%2</ul>\n"
+                            "<p style=\"color:#888;font-size:small\">各欄內文為示範用擬作，非大正藏原文。</p>\n")
+              .arg(QString::fromUtf8(bookTitle).toHtmlEscaped(), list);
     writeTextFile(work.filePath(indexTopic), page(QString::fromUtf8(bookTitle), indexBody));
     writeTextFile(work.filePath(QStringLiteral("toc.hhc")), sitemap(toc));
     writeTextFile(work.filePath(QStringLiteral("index.hhk")), sitemap(keywords));

@@ -64,7 +64,10 @@ namespace {
 using G = PageGeometry;
 
 // Text sits a little above its ruled line, as a pen would put it.
-double baselineOnRule(int rule) { return G::kFirstRule + rule * G::kPitch - 9; }
+double baselineOnRule(int rule)
+{
+    return G::kFirstRule + rule * G::kPitch - 9;
+}
 
 void layOutMargin(PageLayout& page, Collection& c, int index, const QString& family)
 {
@@ -115,8 +118,8 @@ std::vector<PageLayout> layOut(Collection& c, const QString& family)
                 if (rule > 0)
                     ++rule;
                 need(2, e.title);
-                page.runs.push_back({ TextRun::Heading, e.title, { (G::kWidth - w) / 2, baselineOnRule(rule) },
-                    G::kHeadingSize, i });
+                page.runs.push_back(
+                    { TextRun::Heading, e.title, { (G::kWidth - w) / 2, baselineOnRule(rule) }, G::kHeadingSize, i });
                 rule += 2;
                 continue;
             }

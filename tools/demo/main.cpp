@@ -56,10 +56,10 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Generates the Vorundel demo collection."));
     parser.addHelpOption();
-    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Collection folder to fill."),
-        QStringLiteral("dir"));
-    const QCommandLineOption chmOpt(QStringLiteral("chm-work"), QStringLiteral("Folder for the CHM sources."),
-        QStringLiteral("dir"));
+    const QCommandLineOption outOpt(
+        QStringLiteral("out"), QStringLiteral("Collection folder to fill."), QStringLiteral("dir"));
+    const QCommandLineOption chmOpt(
+        QStringLiteral("chm-work"), QStringLiteral("Folder for the CHM sources."), QStringLiteral("dir"));
     const QCommandLineOption tplOpt(QStringLiteral("templates"),
         QStringLiteral("Folder holding readme.html.in and T25n1509.hhp.in."), QStringLiteral("dir"));
     parser.addOptions({ outOpt, chmOpt, tplOpt });

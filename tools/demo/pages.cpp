@@ -27,7 +27,10 @@ std::uint64_t seedFor(const QString& image)
     return h;
 }
 
-int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int clamp255(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 // Paper tone with fibre noise, a soft shading and the shadow of the binding on the left.
 void paper(QImage& img, const PageInfo& info, Rng& rng)
@@ -80,8 +83,8 @@ QColor inkShade(QColor ink, Rng& rng)
 
 // Writes text one character at a time with a hand's unevenness; returns the x where each character
 // starts, plus the end.
-std::vector<double> handwrite(QPainter& p, const QString& family, const QString& text, QPointF at, int size,
-    QColor ink, Rng& rng)
+std::vector<double> handwrite(
+    QPainter& p, const QString& family, const QString& text, QPointF at, int size, QColor ink, Rng& rng)
 {
     std::vector<double> xs;
     const double slope = rng.range(-0.004, 0.004);
@@ -103,9 +106,15 @@ std::vector<double> handwrite(QPainter& p, const QString& family, const QString&
     return xs;
 }
 
-double baselineOnRuleRow(double row) { return G::kFirstRule + row * G::kPitch - 9; }
+double baselineOnRuleRow(double row)
+{
+    return G::kFirstRule + row * G::kPitch - 9;
+}
 
-bool isPunctuation(QChar c) { return c.isPunct() || c.isSpace(); }
+bool isPunctuation(QChar c)
+{
+    return c.isPunct() || c.isSpace();
+}
 
 // The red pen of the colour pages: a struck word with its correction above, or a wavy underline.
 void correct(QPainter& p, const QString& family, const TextRun& run, const std::vector<double>& xs, Rng& rng)
@@ -160,8 +169,8 @@ struct SketchNode {
     std::vector<SketchNode> children;
 };
 
-double drawSketch(QPainter& p, const QString& family, const SketchNode& node, int depth, double& row, QColor ink,
-    Rng& rng)
+double drawSketch(
+    QPainter& p, const QString& family, const SketchNode& node, int depth, double& row, QColor ink, Rng& rng)
 {
     constexpr double kLeft = 170, kStep = 210, kSize = 26;
     const double x = kLeft + depth * kStep;
@@ -190,13 +199,10 @@ double drawSketch(QPainter& p, const QString& family, const SketchNode& node, in
 void sketch(QPainter& p, const QString& family, QColor ink, Rng& rng)
 {
     const SketchNode tree { "大智度論",
-        { { "緣起",
-              { { "論前序", {} }, { "歸敬偈", {} }, { "說經因緣", {} } } },
+        { { "緣起", { { "論前序", {} }, { "歸敬偈", {} }, { "說經因緣", {} } } },
             { "正釋經文",
-                { { "初品",
-                      { { "釋經首五事", {} }, { "釋眾成就", {} }, { "釋放光", {} } } },
-                    { "六度",
-                        { { "檀、尸羅", {} }, { "羼提、毘梨耶", {} }, { "禪、般若", {} } } },
+                { { "初品", { { "釋經首五事", {} }, { "釋眾成就", {} }, { "釋放光", {} } } },
+                    { "六度", { { "檀、尸羅", {} }, { "羼提、毘梨耶", {} }, { "禪、般若", {} } } },
                     { "餘品", { { "三三昧", {} }, { "八念十想", {} } } } } },
             { "流通", {} } } };
     double row = 7;
@@ -210,8 +216,8 @@ void dust(QImage& img, Rng& rng)
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 60; ++i) {
         p.setBrush(QColor(90, 90, 90, rng.between(40, 140)));
-        p.drawEllipse(QPointF(rng.range(0, img.width()), rng.range(0, img.height())), rng.range(0.5, 1.8),
-            rng.range(0.5, 1.8));
+        p.drawEllipse(
+            QPointF(rng.range(0, img.width()), rng.range(0, img.height())), rng.range(0.5, 1.8), rng.range(0.5, 1.8));
     }
 }
 
@@ -234,7 +240,8 @@ QImage renderPage(const PageLayout& page, const QString& family)
     const QColor ink = info.older ? QColor(50, 44, 40) : blueInk;
     handwrite(p, family, QString::fromUtf8(info.older ? "舊稿　大智度論科判" : "大智度論　讀書筆記"), { G::kLeft, 122 },
         22, ink, rng);
-    handwrite(p, family, QStringLiteral("－ %1 －").arg(info.number), { G::kWidth - 170, G::kHeight - 52 }, 24, ink, rng);
+    handwrite(
+        p, family, QStringLiteral("－ %1 －").arg(info.number), { G::kWidth - 170, G::kHeight - 52 }, 24, ink, rng);
 
     for (const TextRun& run : page.runs) {
         const bool red = run.role == TextRun::Margin && info.colour;
@@ -242,8 +249,10 @@ QImage renderPage(const PageLayout& page, const QString& family)
         p.setBrush(Qt::NoBrush);
         if (run.role == TextRun::Heading) {
             p.setPen(QPen(inkShade(ink, rng), 2.0, Qt::SolidLine, Qt::RoundCap));
-            p.drawPath(wobblyLine({ xs.front() - 10, run.baseline.y() + 7 }, { xs.back() + 10, run.baseline.y() + 6 }, rng));
-            p.drawPath(wobblyLine({ xs.front() - 6, run.baseline.y() + 12 }, { xs.back() + 6, run.baseline.y() + 12 }, rng));
+            p.drawPath(
+                wobblyLine({ xs.front() - 10, run.baseline.y() + 7 }, { xs.back() + 10, run.baseline.y() + 6 }, rng));
+            p.drawPath(
+                wobblyLine({ xs.front() - 6, run.baseline.y() + 12 }, { xs.back() + 6, run.baseline.y() + 12 }, rng));
         } else if (run.role == TextRun::Title) {
             p.setPen(QPen(inkShade(ink, rng), 1.6, Qt::SolidLine, Qt::RoundCap));
             p.drawPath(wobblyLine({ xs.front(), run.baseline.y() + 6 }, { xs.back(), run.baseline.y() + 5 }, rng));

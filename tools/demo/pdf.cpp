@@ -10,7 +10,10 @@
 
 namespace demo {
 
-int volumeOf(int noteIndex, int noteCount) { return 1 + noteIndex * kVolumeCount / noteCount; }
+int volumeOf(int noteIndex, int noteCount)
+{
+    return 1 + noteIndex * kVolumeCount / noteCount;
+}
 
 namespace {
 
@@ -44,8 +47,8 @@ void pinDates(const QString& path)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-void drawWrapped(QPainter& p, const QString& family, const QString& text, int size, double x, double& y,
-    double width, double pitch)
+void drawWrapped(
+    QPainter& p, const QString& family, const QString& text, int size, double x, double& y, double width, double pitch)
 {
     const QFont font = handFont(family, size);
     p.setFont(font);
@@ -75,7 +78,8 @@ void cover(QPainter& p, const QString& family, int volume, const QStringList& ti
         y += 48;
     }
     p.setFont(handFont(family, 22));
-    p.drawText(QRectF(0, 1540, page.width(), 40), Qt::AlignCenter, QString::fromUtf8("Vorundel 示範資料　大正藏第二十五冊　No. 1509"));
+    p.drawText(QRectF(0, 1540, page.width(), 40), Qt::AlignCenter,
+        QString::fromUtf8("Vorundel 示範資料　大正藏第二十五冊　No. 1509"));
 }
 
 void notePage(QPainter& p, const QString& family, const Entry& e, int volume, int pageNo)

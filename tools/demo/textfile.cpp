@@ -21,6 +21,9 @@ void writeBytes(const QString& path, const QByteArray& bytes)
         throw std::runtime_error("cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
 }
 
-void writeTextFile(const QString& path, const QString& text) { writeBytes(path, text.toUtf8()); }
+void writeTextFile(const QString& path, const QString& text)
+{
+    writeBytes(path, text.toUtf8());
+}
 
 } // namespace demo
