@@ -78,8 +78,14 @@ const bool registered = [] {
     for (const Case& c : kCases)
         for (const int pauseMs : { 0, 100 }) {
             const std::string base = std::string("metafile/") + c.name + (pauseMs ? "_paced" : "");
-            const auto rows = [](benchmark::internal::Benchmark* b) {
-                b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->MinTime(1.0);
+            // A paced row spends most of its wall time in the pauses: a fixed count keeps
+            // ./bench.sh short instead of filling a second of timed work.
+            const auto rows = [pauseMs](benchmark::internal::Benchmark* b) {
+                b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+                if (pauseMs)
+                    b->Iterations(30);
+                else
+                    b->MinTime(1.0);
             };
             rows(benchmark::RegisterBenchmark(
                 (base + "/child").c_str(), [&c, pauseMs](benchmark::State& s) { child(s, c, pauseMs); }));
