@@ -5,6 +5,7 @@
 #include "scans.h"
 
 #include "pictures/loader.h"
+#include "ui/exitafterpaint.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/image.h"
@@ -120,15 +121,7 @@ bool showNote(TForm1& form, int node)
 
 long residentKb()
 {
-    long kb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status))
-            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kb;
+    return processStatusKb("VmRSS");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,8 +7,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vorundel {
+
+// One "Name: N kB" field of /proc/self/status (VmRSS, VmHWM), 0 where it cannot be read.
+inline long processStatusKb(const char* field)
+{
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        const std::size_t length = std::strlen(field);
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+                std::sscanf(line + length + 1, "%ld", &kb);
+                break;
+            }
+        std::fclose(status);
+    }
+    return kb;
+}
 
 class ExitAfterPaint : public QObject {
 protected:
@@ -26,15 +44,7 @@ private:
     static void report()
     {
         // VmHWM, not getrusage: ru_maxrss survives exec and may be the parent's.
-        long peakKb = 0;
-        if (FILE* status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, status))
-                if (std::sscanf(line, "VmHWM: %ld", &peakKb) == 1)
-                    break;
-            std::fclose(status);
-        }
-        std::fprintf(stderr, "painted peak_rss_kb=%ld\n", peakKb);
+        std::fprintf(stderr, "painted peak_rss_kb=%ld\n", processStatusKb("VmHWM"));
         std::fflush(stderr);
         std::_Exit(0);
     }
