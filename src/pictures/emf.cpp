@@ -7,8 +7,11 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include <emf2svg.h>
@@ -52,40 +55,96 @@ QSize naturalSize(const QByteArray& data)
     return {};
 }
 
-// GDI starts every extent at 1 × 1, libemf2svg its viewport at 0 × 0: an (an)isotropic file that
-// sets its window but relies on the default viewport (diagram tools write such files) collapses
-// to a point. Such a file gets the default said out loud, right after its header.
-void addDefaultViewport(QByteArray& data)
+// True when the header's frame (the picture's place, in 0.01 mm) lies where its device bounds
+// would be with the y axis turned over, and not where they are. Diagram tools that draw with y
+// running upward write such headers without a record that turns the axis: their own exports,
+// and their pictures placed in documents, show the frame's side up.
+bool frameIsUpsideDown(const QByteArray& data)
 {
-    constexpr quint32 emrSetViewportExtEx = 11, emrSetMapMode = 17, emrEof = 14;
-    const qsizetype headerSize = readInt(data, 4);
-    if (headerSize < kHeaderMinSize || headerSize > data.size() || headerSize % 4)
-        return;
-    bool scaled = false;
+    const qint64 deviceHeight = readInt(data, 76), millimetresHeight = readInt(data, 84);
+    if (deviceHeight <= 0 || millimetresHeight <= 0)
+        return false;
+    const double pixelsPerFrameUnit = double(deviceHeight) / (millimetresHeight * 100.0);
+    const double frameTop = readInt(data, 28) * pixelsPerFrameUnit;
+    const double frameBottom = readInt(data, 36) * pixelsPerFrameUnit;
+    const double boundsTop = readInt(data, 12), boundsBottom = readInt(data, 20);
+    const double height = frameBottom - frameTop;
+    if (height <= 0 || boundsBottom < boundsTop)
+        return false;
+    const auto overlap = [&](double top, double bottom) {
+        return std::max(0.0, std::min(bottom, frameBottom) - std::max(top, frameTop));
+    };
+    return overlap(boundsTop, boundsBottom) < height / 2 && overlap(-boundsBottom, -boundsTop) > height / 2;
+}
+
+// Records whose rectangle GDI puts in order before it draws (or clips), so that its corners may
+// come in either order; libemf2svg takes them as they come, and a rectangle whose top lies below
+// its bottom on the page draws nothing. Exclude and intersect clip, ellipse, rectangle, round rectangle.
+constexpr std::array<quint32, 5> kBoxRecords { 29, 30, 42, 43, 44 };
+
+// Exchanges top and bottom of the rectangle at offset, negated when turning it over the x axis.
+void swapTopAndBottom(QByteArray& data, qsizetype offset, bool negate = false)
+{
+    const auto turned = [negate](qint32 y) {
+        return !negate ? y : y == std::numeric_limits<qint32>::min() ? std::numeric_limits<qint32>::max() : -y;
+    };
+    const qint32 top = readInt(data, offset + 4), bottom = readInt(data, offset + 12);
+    qToLittleEndian<qint32>(turned(bottom), data.data() + offset + 4);
+    qToLittleEndian<qint32>(turned(top), data.data() + offset + 12);
+}
+
+// Calls visit(type, offset, size) for each whole record after the header, up to the end-of-file
+// record or the first record that does not fit, while visit returns true.
+template <typename Visit> void forEachRecord(const QByteArray& data, qsizetype headerSize, Visit visit)
+{
+    constexpr quint32 emrEof = 14;
     for (qsizetype at = headerSize; at + 8 <= data.size();) {
         const quint32 type = quint32(readInt(data, at));
         const qint64 size = quint32(readInt(data, at + 4));
-        if (size < 8 || size % 4 || at + size > data.size())
-            break;
-        if (type == emrSetViewportExtEx)
+        if (size < 8 || size % 4 || at + size > data.size() || !visit(type, at, size) || type == emrEof)
             return;
-        if (type == emrSetMapMode && size >= 12 && (readInt(data, at + 8) == 7 || readInt(data, at + 8) == 8))
-            scaled = true;
-        if (type == emrEof)
-            break;
         at += size;
     }
-    if (!scaled)
+}
+
+// GDI starts every extent at 1 × 1, libemf2svg its viewport at 0 × 0: an (an)isotropic file that
+// sets its window but relies on the default viewport (diagram tools write such files) collapses
+// to a point. Such a file gets the default said out loud, right after its header, or, when its
+// frame says it is drawn with y running upward, a viewport that turns the y axis (and bounds to
+// match, since libemf2svg places the drawing by them).
+void addDefaultViewport(QByteArray& data)
+{
+    constexpr quint32 emrSetViewportExtEx = 11, emrSetMapMode = 17;
+    const qsizetype headerSize = readInt(data, 4);
+    if (headerSize < kHeaderMinSize || headerSize > data.size() || headerSize % 4)
         return;
+    bool scaled = false, hasViewport = false;
+    forEachRecord(data, headerSize, [&](quint32 type, qsizetype at, qint64 size) {
+        hasViewport = hasViewport || type == emrSetViewportExtEx;
+        if (type == emrSetMapMode && size >= 12 && (readInt(data, at + 8) == 7 || readInt(data, at + 8) == 8))
+            scaled = true;
+        return !hasViewport;
+    });
+    if (!scaled || hasViewport)
+        return;
+    const bool upsideDown = frameIsUpsideDown(data);
     QByteArray record(16, '\0');
     qToLittleEndian<quint32>(emrSetViewportExtEx, record.data());
     qToLittleEndian<quint32>(16, record.data() + 4);
     qToLittleEndian<qint32>(1, record.data() + 8);
-    qToLittleEndian<qint32>(1, record.data() + 12);
+    qToLittleEndian<qint32>(upsideDown ? -1 : 1, record.data() + 12);
     data.insert(headerSize, record);
     // The header counts the file's bytes and records.
     qToLittleEndian<quint32>(quint32(readInt(data, 48)) + 16, data.data() + 48);
     qToLittleEndian<quint32>(quint32(readInt(data, 52)) + 1, data.data() + 52);
+    if (upsideDown) {
+        swapTopAndBottom(data, 8, true); // the bounds are device pixels: the new device turns them over
+        forEachRecord(data, headerSize, [&](quint32 type, qsizetype at, qint64 size) {
+            if (size >= 24 && std::find(kBoxRecords.begin(), kBoxRecords.end(), type) != kBoxRecords.end())
+                swapTopAndBottom(data, at + 8);
+            return true;
+        });
+    }
 }
 
 } // namespace

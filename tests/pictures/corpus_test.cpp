@@ -25,6 +25,9 @@ struct CorpusCase {
     const char* file; // under pictures/
     QSize size; // of the picture, when it loads
     const char* error; // else the loader's reason (for JPEG, its whole message)
+    // A part of the picture that holds ink (a pixel darker than mid grey) only when the picture is
+    // drawn whole and the right way up; none when empty.
+    QRect ink {};
 };
 
 const CorpusCase kCorpus[] = {
@@ -51,7 +54,9 @@ const CorpusCase kCorpus[] = {
     { "bmp/rgba32.bmp", { 127, 64 }, nullptr },
     { "bmp/shira_bird8.bmp", { 192, 144 }, nullptr },
     { "bmp/shortfile.bmp", { 127, 64 }, nullptr }, // ends early: the rest is white
-    { "emf/EA-test-file-001.emf", { 614, 672 }, nullptr }, // window 1 × 1, default viewport: was blank
+    // Window 1 × 1 and the default viewport (was blank); y runs upward, the frame says so (was
+    // mirrored): the diagram's title is at the top.
+    { "emf/EA-test-file-001.emf", { 614, 672 }, nullptr, { 10, 12, 360, 12 } },
     { "emf/bad_corrupted_2014-12-02-215338.emf", {}, "invalid metafile" },
     { "emf/bad_corrupted_2014-12-13-105759.emf", { 1122, 794 }, nullptr },
     { "emf/bad_corrupted_2016-02-02-225639.emf", {}, "invalid metafile" },
@@ -127,7 +132,7 @@ struct Outcome {
     QImage::Format format = QImage::Format_Invalid;
     QByteArray pixels;
     std::optional<std::string> error;
-    QImage image; // kept for the JPEG comparison only
+    QImage image; // kept for the JPEG comparison and the ink check only
 };
 
 Outcome load(const QString& path, bool keep)
@@ -203,6 +208,16 @@ void expectSameAsTurboJpeg(const QString& path, const QImage& ours)
     EXPECT_EQ(differing, 0) << "pixels unlike tjDecompress2's";
 }
 
+bool hasInk(const QImage& image, const QRect& part)
+{
+    const QImage grey = image.copy(part).convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            if (grey.constScanLine(y)[x] < 128)
+                return true;
+    return false;
+}
+
 class PictureCorpus : public testing::TestWithParam<CorpusCase> { };
 
 TEST_P(PictureCorpus, GivesItsOutcomeAndTheSamePixelsOnEveryLoad)
@@ -214,7 +229,7 @@ TEST_P(PictureCorpus, GivesItsOutcomeAndTheSamePixelsOnEveryLoad)
     ASSERT_TRUE(QFileInfo::exists(path)) << "the corpus lacks " << c.file;
     const bool jpeg = path.endsWith(".jpg");
 
-    const Outcome first = load(path, jpeg);
+    const Outcome first = load(path, jpeg || !c.ink.isEmpty());
     if (c.error) {
         ASSERT_TRUE(first.error) << "loaded as " << first.size.width() << " × " << first.size.height();
         EXPECT_EQ(*first.error, expectedMessage(path, c.error));
@@ -223,6 +238,9 @@ TEST_P(PictureCorpus, GivesItsOutcomeAndTheSamePixelsOnEveryLoad)
         EXPECT_EQ(first.size, c.size);
         if (jpeg)
             expectSameAsTurboJpeg(path, first.image);
+        if (!c.ink.isEmpty()) {
+            EXPECT_TRUE(hasInk(first.image, c.ink)) << "no ink where the picture has some when drawn right";
+        }
     }
     const Outcome second = load(path, false);
     EXPECT_EQ(second.error, first.error);

@@ -312,21 +312,38 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureMetafileBlank,
         BlankCase { "emf_no_records", "blank.emf", emfFile(QRect(0, 0, 99, 49), QRect(0, 0, 2646, 1323), {}, 1) }),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DefaultViewportCase {
+    const char* name;
+    QRect bounds; // device pixels, as the header gives them
+    QRect rect; // logical units: pixels 25..75 × 5..20 of the 100 × 50 picture, drawn right
+};
+
+class PictureEmfDefaultViewport : public testing::TestWithParam<DefaultViewportCase> { };
+
 // Diagram tools write an anisotropic window of 1 × 1 and leave the viewport at its default, which
-// GDI makes 1 × 1 too; libemf2svg's 0 × 0 put every shape on one point.
-TEST(PictureEmf, AnisotropicWindowWithTheDefaultViewport)
+// GDI makes 1 × 1 too; libemf2svg's 0 × 0 put every shape on one point. Some of them draw with y
+// running upward: their device bounds lie above the origin while the frame (0.01 mm) is below it,
+// and the picture is shown frame side up, not mirrored.
+TEST_P(PictureEmfDefaultViewport, DrawsInTheFrameTheRightWayUp)
 {
+    const DefaultViewportCase& c = GetParam();
     LittleEndianBytes records;
     records.u32(17).u32(12).u32(8); // EMR_SETMAPMODE MM_ANISOTROPIC
     records.u32(9).u32(16).i32(1).i32(1); // EMR_SETWINDOWEXTEX 1 × 1
     records.u32(39).u32(24).u32(1).u32(0).u32(colorRef(blue)).u32(0); // EMR_CREATEBRUSHINDIRECT
     records.u32(37).u32(12).u32(1); // EMR_SELECTOBJECT
-    records.u32(43).u32(24).i32(25).i32(12).i32(75).i32(37); // EMR_RECTANGLE
+    records.u32(43).u32(24).i32(c.rect.left()).i32(c.rect.top()).i32(c.rect.right()).i32(c.rect.bottom());
     TempFolder folder;
-    const QImage image = loadPicture(
-        folder.write("diagram.emf", emfFile(QRect(0, 0, 99, 49), QRect(0, 0, 2646, 1323), records.data(), 2)));
+    const QImage image
+        = loadPicture(folder.write("diagram.emf", emfFile(c.bounds, QRect(0, 0, 2646, 1323), records.data(), 2)));
     ASSERT_EQ(image.size(), QSize(100, 50));
-    EXPECT_EQ(QColor(image.pixel(50, 25)), blue);
-    EXPECT_TRUE(isWhite(image.pixel(5, 5)));
-    EXPECT_TRUE(isWhite(image.pixel(90, 45)));
+    EXPECT_EQ(QColor(image.pixel(50, 12)), blue);
+    for (const QPoint outside : { QPoint(5, 5), QPoint(50, 37), QPoint(90, 45) })
+        EXPECT_TRUE(isWhite(image.pixel(outside))) << outside.x() << "," << outside.y();
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureEmfDefaultViewport,
+    testing::Values(
+        DefaultViewportCase { "y_down", QRect(QPoint(0, 0), QPoint(99, 49)), QRect(QPoint(25, 5), QPoint(75, 20)) },
+        DefaultViewportCase { "y_up", QRect(QPoint(0, -49), QPoint(99, 0)), QRect(QPoint(25, -20), QPoint(75, -5)) }),
+    [](const auto& info) { return std::string(info.param.name); });
