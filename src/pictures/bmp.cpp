@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/bmp.h"
 
+#include "pictures/jpeg.h"
 #include "pictures/picturefile.h"
 #include "pictures/qtreader.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace vorundel {
 namespace {
@@ -52,12 +55,85 @@ bool isIndexed(QImage::Format format)
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
 }
 
+constexpr quint32 kBiJpeg = 4, kBiPng = 5;
+
+// The compression of a bitmap with a Windows info header, else 0. OS/2 2.x headers (64 bytes and
+// shorter variants) use the same numbers for other codings (4 is RLE24 there).
+quint32 compressionOf(const QByteArray& data)
+{
+    if (data.size() < fileHeaderSize + 40 || !data.startsWith("BM"))
+        return 0;
+    switch (qFromLittleEndian<quint32>(data.constData() + fileHeaderSize)) {
+    case 40:
+    case 52:
+    case 56:
+    case 108:
+    case 124: return qFromLittleEndian<quint32>(data.constData() + fileHeaderSize + 16);
+    default: return 0;
+    }
+}
+
+// A PNG read over a filled picture of its own size, so a stream that ends early leaves the rest
+// white (transparent with alpha, index 0 with a palette) on every load.
+QImage decodePng(const QByteArray& png, const QString& path, const std::stop_token& stop)
+{
+    QBuffer probe;
+    probe.setData(png);
+    probe.open(QIODevice::ReadOnly);
+    QImageReader header(&probe, "png");
+    header.setDecideFormatFromContent(false);
+    const QSize size = header.size();
+    const QImage::Format format = header.imageFormat();
+    if (!size.isValid() || format == QImage::Format_Invalid)
+        return stopped(stop, path, header.errorString());
+    QImage image = allocatePicture(path, size, format);
+    if (isIndexed(format))
+        image.fill(0);
+    else
+        image.fill(image.hasAlphaChannel() ? Qt::transparent : Qt::white);
+    QString error;
+    if (!readWithQtReader(png, "png", image, stop, &error))
+        return stopped(stop, path, error);
+    return image;
+}
+
+// BI_JPEG and BI_PNG: the pixels are a whole JPEG or PNG file, drawn top row first. Qt's BMP
+// reader knows neither; the embedded file goes to the reader of its own format, and must be the
+// size the bitmap header says, or the page could not be told right from wrong.
+QImage decodeEmbedded(const QByteArray& data, quint32 compression, const QString& path, const std::stop_token& stop)
+{
+    const char* base = data.constData() + fileHeaderSize;
+    const QSize declared(qFromLittleEndian<qint32>(base + 4), qFromLittleEndian<qint32>(base + 8));
+    const quint32 pixelsAt = qFromLittleEndian<quint32>(data.constData() + 10);
+    const quint32 length = qFromLittleEndian<quint32>(base + 20);
+    const QString kind = compression == kBiJpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG");
+    if (pixelsAt < fileHeaderSize + 40 || pixelsAt >= quint32(data.size()))
+        throw pictureError(path, QStringLiteral("the embedded %1 is missing").arg(kind));
+    // The image size may be left 0; the stream then runs to the end of the file.
+    const qsizetype available = data.size() - qsizetype(pixelsAt);
+    const QByteArray stream = data.mid(pixelsAt, length == 0 ? available : std::min<qsizetype>(length, available));
+    QImage image = compression == kBiJpeg ? decodeJpeg(stream, path, stop) : decodePng(stream, path, stop);
+    if (image.isNull())
+        return image; // stopped
+    if (image.size() != declared)
+        throw pictureError(path,
+            QStringLiteral("the embedded %1 is %2 × %3 pixels, the bitmap header says %4 × %5")
+                .arg(kind)
+                .arg(image.width())
+                .arg(image.height())
+                .arg(declared.width())
+                .arg(declared.height()));
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
 } // namespace
 
 QImage decodeBmp(const QByteArray& data, const QString& path, std::stop_token stop)
 {
     if (!QImageReader::supportedImageFormats().contains("bmp"))
         throw pictureError(path, QStringLiteral("no decoder for bmp pictures is installed"));
+    if (const quint32 compression = compressionOf(data); compression == kBiJpeg || compression == kBiPng)
+        return decodeEmbedded(data, compression, path, stop);
     const QByteArray bytes = withFullCorePalette(data);
     QBuffer probe;
     probe.setData(bytes);

@@ -6,11 +6,16 @@
 #include "pictures/loader.h"
 #include "platform/error.h"
 
+#include <QBuffer>
 #include <QColor>
 
+#include <turbojpeg.h>
+
+#include <memory>
 #include <vector>
 
 using namespace vorundel;
+using vorundel::test::cannotLoad;
 using vorundel::test::LittleEndianBytes;
 using vorundel::test::TempFolder;
 
@@ -119,5 +124,96 @@ TEST(PictureBmp, Os2PaletteShorterThanItsDepthGivesBlackForTheRest)
     EXPECT_EQ(image.pixel(2, 0) | 0xff000000u, black);
     EXPECT_EQ(image.pixel(3, 0) | 0xff000000u, red);
 }
+
+// A picture of the given size: the top half red, the bottom half green.
+QImage halves(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, y < size.height() / 2 ? red : green);
+    return image;
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+QByteArray jpegOf(const QImage& image)
+{
+    const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitCompress(), tjDestroy);
+    unsigned char* out = nullptr;
+    unsigned long length = 0;
+    if (tjCompress2(tj.get(), image.constBits(), image.width(), int(image.bytesPerLine()), image.height(), TJPF_BGRX,
+            &out, &length, TJSAMP_444, 95, 0)
+        != 0)
+        return {};
+    QByteArray jpeg(reinterpret_cast<const char*>(out), qsizetype(length));
+    tjFree(out);
+    return jpeg;
+}
+
+// A BITMAPINFOHEADER bitmap whose pixels are a JPEG (4) or PNG (5) file.
+QByteArray bmpWithStream(QSize size, quint32 compression, const QByteArray& stream)
+{
+    LittleEndianBytes out;
+    const quint32 offset = 14 + 40;
+    out.u16(0x4D42).u32(offset + quint32(stream.size())).u32(0).u32(offset);
+    out.u32(40).i32(size.width()).i32(size.height()).u16(1).u16(0).u32(compression).u32(quint32(stream.size()));
+    out.i32(2835).i32(2835).u32(0).u32(0);
+    out.bytes(stream);
+    return out.data();
+}
+
+struct EmbeddedCase {
+    const char* name;
+    QByteArray file;
+    const char* error; // the loader's reason, or nullptr: a picture of 8 × 6, red over green
+};
+
+class PictureBmpEmbedded : public testing::TestWithParam<EmbeddedCase> { };
+
+// Qt's BMP reader refuses both codings; the stream is a whole file of its own, top row first.
+TEST_P(PictureBmpEmbedded, DecodesTheStreamItCarries)
+{
+    const EmbeddedCase& c = GetParam();
+    TempFolder folder;
+    const QString path = folder.write("page.bmp", c.file);
+    if (c.error) {
+        try {
+            loadPicture(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message().toStdString(), cannotLoad(path) + c.error);
+        }
+        return;
+    }
+    const QImage image = loadPicture(path);
+    ASSERT_EQ(image.size(), QSize(8, 6));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image, loadPicture(path)) << "two loads gave different pixels";
+    // JPEG is lossy: the colour that dominates is enough.
+    for (const QPoint at : { QPoint(0, 0), QPoint(7, 1) })
+        EXPECT_GT(qRed(image.pixel(at)), 150) << at.x() << "," << at.y();
+    for (const QPoint at : { QPoint(0, 5), QPoint(7, 4) })
+        EXPECT_GT(qGreen(image.pixel(at)), 120) << at.x() << "," << at.y();
+}
+
+const QSize embeddedSize(8, 6);
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureBmpEmbedded,
+    testing::Values(EmbeddedCase { "jpeg", bmpWithStream(embeddedSize, 4, jpegOf(halves(embeddedSize))), nullptr },
+        EmbeddedCase { "png", bmpWithStream(embeddedSize, 5, pngOf(halves(embeddedSize))), nullptr },
+        EmbeddedCase { "png_larger_than_the_header_says", bmpWithStream(embeddedSize, 5, pngOf(halves({ 8, 7 }))),
+            "the embedded PNG is 8 × 7 pixels, the bitmap header says 8 × 6" },
+        EmbeddedCase { "png_stream_missing", bmpWithStream(embeddedSize, 5, {}), "the embedded PNG is missing" },
+        // Qt's PNG reader gives no picture for a stream that ends early.
+        EmbeddedCase { "png_cut_short", bmpWithStream(embeddedSize, 5, pngOf(halves(embeddedSize)).chopped(20)),
+            "Unable to read image data" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

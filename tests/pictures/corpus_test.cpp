@@ -47,8 +47,8 @@ const CorpusCase kCorpus[] = {
     { "bmp/reallybig.bmp", {}, "Unable to read image data" },
     { "bmp/rgb16-565.bmp", { 127, 64 }, nullptr },
     { "bmp/rgb24.bmp", { 127, 64 }, nullptr },
-    { "bmp/rgb24jpeg.bmp", {}, "Unable to read image data" },
-    { "bmp/rgb24png.bmp", {}, "Unable to read image data" },
+    { "bmp/rgb24jpeg.bmp", { 127, 64 }, nullptr }, // BI_JPEG: a JPEG file as the pixels
+    { "bmp/rgb24png.bmp", { 127, 64 }, nullptr }, // BI_PNG
     { "bmp/rgb32bf.bmp", { 127, 64 }, nullptr },
     { "bmp/rgb32fakealpha.bmp", { 127, 64 }, nullptr },
     { "bmp/rgba32.bmp", { 127, 64 }, nullptr },
