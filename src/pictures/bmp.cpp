@@ -50,6 +50,24 @@ QImage stopped(const std::stop_token& stop, const QString& path, const QString& 
     throw pictureError(path, error);
 }
 
+// What Qt's reader of the given format says of the picture before reading its pixels.
+struct QtHeader {
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    QString error;
+    bool isValid() const { return size.isValid() && format != QImage::Format_Invalid; }
+};
+
+QtHeader qtHeaderOf(const QByteArray& bytes, const char* format)
+{
+    QBuffer probe;
+    probe.setData(bytes);
+    probe.open(QIODevice::ReadOnly);
+    QImageReader reader(&probe, format);
+    reader.setDecideFormatFromContent(false);
+    return { reader.size(), reader.imageFormat(), reader.errorString() };
+}
+
 bool isIndexed(QImage::Format format)
 {
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
@@ -77,17 +95,11 @@ quint32 compressionOf(const QByteArray& data)
 // white (transparent with alpha, index 0 with a palette) on every load.
 QImage decodePng(const QByteArray& png, const QString& path, const std::stop_token& stop)
 {
-    QBuffer probe;
-    probe.setData(png);
-    probe.open(QIODevice::ReadOnly);
-    QImageReader header(&probe, "png");
-    header.setDecideFormatFromContent(false);
-    const QSize size = header.size();
-    const QImage::Format format = header.imageFormat();
-    if (!size.isValid() || format == QImage::Format_Invalid)
-        return stopped(stop, path, header.errorString());
-    QImage image = allocatePicture(path, size, format);
-    if (isIndexed(format))
+    const QtHeader header = qtHeaderOf(png, "png");
+    if (!header.isValid())
+        return stopped(stop, path, header.error);
+    QImage image = allocatePicture(path, header.size, header.format);
+    if (isIndexed(header.format))
         image.fill(0);
     else
         image.fill(image.hasAlphaChannel() ? Qt::transparent : Qt::white);
@@ -135,16 +147,12 @@ QImage decodeBmp(const QByteArray& data, const QString& path, std::stop_token st
     if (const quint32 compression = compressionOf(data); compression == kBiJpeg || compression == kBiPng)
         return decodeEmbedded(data, compression, path, stop);
     const QByteArray bytes = withFullCorePalette(data);
-    QBuffer probe;
-    probe.setData(bytes);
-    probe.open(QIODevice::ReadOnly);
-    QImageReader header(&probe, "bmp");
-    header.setDecideFormatFromContent(false);
-    const QSize size = header.size();
-    const QImage::Format format = header.imageFormat();
+    const QtHeader header = qtHeaderOf(bytes, "bmp");
+    const QSize size = header.size;
+    const QImage::Format format = header.format;
 
     QString error;
-    if (!size.isValid() || format == QImage::Format_Invalid) {
+    if (!header.isValid()) {
         QImage image;
         if (!readWithQtReader(bytes, "bmp", image, stop, &error))
             return stopped(stop, path, error);
