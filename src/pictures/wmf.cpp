@@ -442,6 +442,9 @@ void drawText(WmfCanvas& canvas, wmfAPI*, wmfDrawText_t* text)
         p.rotate(-font->lfEscapement / 10.0); // tenths of a degree, counter-clockwise
     p.setFont(qfont);
     p.setPen(colorOf(dc->textcolor));
+    // QPainter fills behind text in its opaque mode, which the last shape left set (for its
+    // hatches); the background box, when the mode asks for one, is drawn above.
+    p.setBackgroundMode(Qt::TransparentMode);
     p.drawText(QPointF(0, 0), textOf(text->str));
     p.restore();
 }

@@ -39,19 +39,6 @@ TEST(PictureWmf, WithoutPlaceableHeaderTheDrawingGivesTheSize)
     EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() / 2)), blue);
 }
 
-TEST(PictureWmf, TextIsDrawn)
-{
-    TempFolder folder;
-    const QImage image = loadPicture(folder.write("label.wmf",
-        wmfWithRectangle(true, { 1440, 720 }, QRect(QPoint(1400, 700), QPoint(1439, 719)), Qt::white, "Hello")));
-    // The text runs from x = 12 px along the middle; the default text colour is black.
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width() * 3 / 4; ++x)
-            dark += qGray(image.pixel(x, y)) < 100;
-    EXPECT_GT(dark, 10);
-}
-
 TEST(PictureWmf, TruncatedMetafileIsInvalid)
 {
     TempFolder folder;
@@ -242,6 +229,49 @@ TEST(PictureWmf, ObjectDeletedWhileSelectedKeepsDrawing)
             dark += qGray(image.pixel(x, y)) < 100;
     EXPECT_GT(dark, 5) << "the text is drawn in the font still selected";
 }
+
+struct TextCase {
+    const char* name;
+    bool opaqueShapeBefore; // a shape drawn in OPAQUE background mode, background black
+};
+
+class PictureWmfText : public testing::TestWithParam<TextCase> { };
+
+// Text is ink on the page, never a block: the background mode in force when the text is drawn
+// (TRANSPARENT here) decides, not the one of the shape before it.
+TEST_P(PictureWmfText, IsInkWithoutABlockBehindIt)
+{
+    constexpr quint16 kSetBkMode = 0x0102, kSetBkColor = 0x0201, opaque = 2, transparent = 1;
+    LittleEndianBytes records;
+    window(records);
+    if (GetParam().opaqueShapeBefore) {
+        wmfRecord(records, kSetBkMode, { opaque });
+        wmfRecord(records, kSetBkColor, { 0, 0 });
+        solidBrush(records, Qt::white);
+        rectangle(records, QRect(QPoint(1200, 60), QPoint(1380, 240)));
+        wmfRecord(records, kSetBkMode, { transparent });
+    }
+    arialFont(records);
+    text(records, "Hello", 60, 300);
+    TempFolder folder;
+    const QImage image = loadPicture(folder.write("label.wmf", wmfPlaceable({ 1440, 720 }, 1440, 2, records.data())));
+    // The text (16 px high from x = 4 px, y = 20 px) is glyphs: a fraction of its box, not all of it.
+    QRect inked;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 70; ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                ++dark;
+                inked |= QRect(x, y, 1, 1);
+            }
+    ASSERT_GT(dark, 10) << "no text";
+    EXPECT_LT(dark, inked.width() * inked.height() / 2)
+        << "a block behind the text, " << inked.width() << " × " << inked.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureWmfText,
+    testing::Values(TextCase { "plain", false }, TextCase { "after_an_opaque_shape", true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct WindowCase {
     const char* name;
