@@ -42,6 +42,9 @@ struct WmfCanvas {
     Placement place;
     double scaleX; // device unit -> pixel, for the record being drawn
     double scaleY;
+    // Logical units a pixel across over those down, for the record being drawn: text is as much
+    // narrower or wider as the window's mapping makes it.
+    double textStretch = 1;
     // Every bitmap libwmf read and has not freed, with the size it was read at. A brush keeps a
     // copy of its bitmap's pointer, which outlives the bitmap when the brush is deleted while
     // selected or was never given one; only a pointer found here is ever read.
@@ -438,6 +441,9 @@ void drawText(WmfCanvas& canvas, wmfAPI*, wmfDrawText_t* text)
     const QPointF at = p.transform().map(pointOf(text->pt));
     p.resetTransform();
     p.translate(at);
+    // GDI scales a font with the mapping on both axes: where the window maps onto the frame
+    // with unequal scales, the glyphs are as much narrower or wider as the record positions are.
+    p.scale(canvas.textStretch, 1);
     if (font && font->lfEscapement)
         p.rotate(-font->lfEscapement / 10.0); // tenths of a degree, counter-clockwise
     p.setFont(qfont);
@@ -490,7 +496,7 @@ void regionClip(WmfCanvas& canvas, wmfAPI*, wmfPolyRectangle_t* rects)
 void placeRecord(WmfCanvas& canvas, const wmfDC* dc)
 {
     const Placement& place = canvas.place;
-    double sx = place.scaleX, sy = place.scaleY;
+    double sx = place.scaleX, sy = place.scaleY, stretch = 1;
     QPointF origin = place.origin;
     if (place.placeable && dc && dc->map_mode >= kMapIsotropic && dc->Window.width != 0 && dc->Window.height != 0
         && dc->pixel_width != 0 && dc->pixel_height != 0) {
@@ -498,11 +504,14 @@ void placeRecord(WmfCanvas& canvas, const wmfDC* dc)
         sx = place.size.width() / (dc->pixel_width * dc->Window.width);
         sy = place.size.height() / (dc->pixel_height * dc->Window.height);
         origin = {};
+        stretch = std::abs(
+            (double(place.size.width()) / dc->Window.width) / (double(place.size.height()) / dc->Window.height));
     }
     if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0)
-        sx = place.scaleX, sy = place.scaleY, origin = place.origin;
+        sx = place.scaleX, sy = place.scaleY, origin = place.origin, stretch = 1;
     canvas.scaleX = sx;
     canvas.scaleY = sy;
+    canvas.textStretch = std::isfinite(stretch) && stretch > 0 ? stretch : 1.0;
     canvas.painter->setTransform(QTransform(sx, 0, 0, sy, -origin.x() * sx, -origin.y() * sy));
 }
 
@@ -792,7 +801,7 @@ QImage decodeWmf(const QByteArray& data, const QString& path, const PictureTarge
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false); // metafile colours stay exact at edges
-    WmfCanvas canvas { &image, &painter, place, place.scaleX, place.scaleY, {}, false };
+    WmfCanvas canvas { &image, &painter, place, place.scaleX, place.scaleY, 1.0, {}, false };
     WmfCanvas** slot = static_cast<WmfCanvas**>(api->device_data);
     *slot = &canvas;
     const wmf_error_t played = wmf_play(api, 0, &drawn);

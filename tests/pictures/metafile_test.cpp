@@ -273,6 +273,31 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureWmfText,
     testing::Values(TextCase { "plain", false }, TextCase { "after_an_opaque_shape", true }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// GDI scales text with the mapping on both axes: a window twice as wide on the same frame gives
+// glyphs half as wide, not glyphs of their usual shape running into their neighbours.
+TEST(PictureWmf, TextFollowsAnUnequalMapping)
+{
+    const auto inkWidth = [](quint16 windowWidth) {
+        LittleEndianBytes records;
+        wmfRecord(records, kSetMapMode, { 8 }); // MM_ANISOTROPIC
+        window(records, windowWidth, 720);
+        arialFont(records);
+        text(records, "Hello", 60, 300);
+        TempFolder folder;
+        const QImage image
+            = loadPicture(folder.write("squeezed.wmf", wmfPlaceable({ 1440, 720 }, 1440, 1, records.data())));
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    left = std::min(left, x), right = std::max(right, x);
+        return right - left + 1;
+    };
+    const int usual = inkWidth(1440), squeezed = inkWidth(2880);
+    ASSERT_GT(usual, 20);
+    EXPECT_NEAR(double(squeezed) / usual, 0.5, 0.1) << usual << " and " << squeezed << " pixels";
+}
+
 struct WindowCase {
     const char* name;
     QSize box;
