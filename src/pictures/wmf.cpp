@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct WmfCanvas {
     // Logical units a pixel across over those down, for the record being drawn: text is as much
     // narrower or wider as the window's mapping makes it.
     double textStretch = 1;
+    // Where wmf_scan found the drawing (device units), and the move in pixels that brings a
+    // drawing running past the frame inside it, worked out at the first record.
+    QRectF drawn;
+    std::optional<QPointF> shift;
     // Every bitmap libwmf read and has not freed, with the size it was read at. A brush keeps a
     // copy of its bitmap's pointer, which outlives the bitmap when the brush is deleted while
     // selected or was never given one; only a pointer found here is ever read.
@@ -489,6 +494,24 @@ void regionClip(WmfCanvas& canvas, wmfAPI*, wmfPolyRectangle_t* rects)
         canvas.painter->setClipPath(rectsPath(rects), Qt::ReplaceClip);
 }
 
+// A drawing that runs past the frame on one side while it would fit inside was written with a
+// window origin off by that much (a converter dropped it): it is moved into the middle of the
+// frame along that axis. One that does not fit, or lies inside, stays where it is.
+QPointF shiftIntoFrame(const QRectF& drawing, QSize frame)
+{
+    constexpr double tolerance = 1.0; // a pixel of a pen's width or of rounding is no fault
+    const auto along = [&](double low, double high, double length) {
+        const bool past = low < -tolerance || high > length + tolerance;
+        if (!past || high - low > length || !std::isfinite(low) || !std::isfinite(high))
+            return 0.0;
+        return (length - (high - low)) / 2 - low;
+    };
+    if (drawing.isEmpty())
+        return {};
+    return { along(drawing.left(), drawing.right(), frame.width()),
+        along(drawing.top(), drawing.bottom(), frame.height()) };
+}
+
 // In the (an)isotropic modes libwmf maps the metafile's window onto a viewport of its own
 // (1024 units square unless the file sets one), and without a mapping mode it takes a unit for
 // a point; neither is the placeable header's box. A player maps the window onto the picture's
@@ -512,7 +535,10 @@ void placeRecord(WmfCanvas& canvas, const wmfDC* dc)
     canvas.scaleX = sx;
     canvas.scaleY = sy;
     canvas.textStretch = std::isfinite(stretch) && stretch > 0 ? stretch : 1.0;
-    canvas.painter->setTransform(QTransform(sx, 0, 0, sy, -origin.x() * sx, -origin.y() * sy));
+    const QTransform toPixels(sx, 0, 0, sy, -origin.x() * sx, -origin.y() * sy);
+    if (!canvas.shift)
+        canvas.shift = shiftIntoFrame(toPixels.mapRect(canvas.drawn), place.size);
+    canvas.painter->setTransform(toPixels * QTransform::fromTranslate(canvas.shift->x(), canvas.shift->y()));
 }
 
 // C callbacks must not let an exception (bad_alloc) unwind through libwmf.
@@ -801,7 +827,8 @@ QImage decodeWmf(const QByteArray& data, const QString& path, const PictureTarge
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false); // metafile colours stay exact at edges
-    WmfCanvas canvas { &image, &painter, place, place.scaleX, place.scaleY, 1.0, {}, false };
+    WmfCanvas canvas { &image, &painter, place, place.scaleX, place.scaleY, 1.0, rectOf(drawn.TL, drawn.BR), {}, {},
+        false };
     WmfCanvas** slot = static_cast<WmfCanvas**>(api->device_data);
     *slot = &canvas;
     const wmf_error_t played = wmf_play(api, 0, &drawn);

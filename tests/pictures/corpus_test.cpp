@@ -108,7 +108,8 @@ const CorpusCase kCorpus[] = {
     { "jpeg/ycck.jpg", { 500, 333 }, nullptr },
     { "wmf/2doorvan.wmf", { 318, 116 }, nullptr }, // anisotropic window, no viewport: was blank
     { "wmf/cell.wmf", { 1055, 817 }, nullptr },
-    { "wmf/drawing.wmf", { 110, 110 }, nullptr }, // was blank
+    // Was blank; its circle lies 256 units right and down of its window: shown whole, the left edge too.
+    { "wmf/drawing.wmf", { 110, 110 }, nullptr, { 3, 50, 8, 10 } },
     { "wmf/fjftest.wmf", { 794, 1123 }, nullptr },
     { "wmf/formula1.wmf", { 222, 41 }, nullptr }, // no mapping mode, window in twips: was blank
     { "wmf/fulltest.wmf", { 1056, 816 }, nullptr },
@@ -210,10 +211,9 @@ void expectSameAsTurboJpeg(const QString& path, const QImage& ours)
 
 bool hasInk(const QImage& image, const QRect& part)
 {
-    const QImage grey = image.copy(part).convertToFormat(QImage::Format_Grayscale8);
-    for (int y = 0; y < grey.height(); ++y)
-        for (int x = 0; x < grey.width(); ++x)
-            if (grey.constScanLine(y)[x] < 128)
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 128)
                 return true;
     return false;
 }

@@ -337,7 +337,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, PictureWmfWindow,
             QRect(QPoint(1200, 600), QPoint(3600, 1800)) },
         WindowCase { "isotropic", { 1440, 720 }, 1440, 7, { 1440, 720 }, QRect(QPoint(360, 180), QPoint(1080, 540)) },
         WindowCase { "no_mapping_mode_window_in_twips", { 96, 48 }, 96, std::nullopt, { 1440, 720 },
-            QRect(QPoint(360, 180), QPoint(1080, 540)) }),
+            QRect(QPoint(360, 180), QPoint(1080, 540)) },
+        // Drawn 600 units right of where it fits, running past the frame: the writer dropped a
+        // window origin. It is shown whole, in the middle of the frame across.
+        WindowCase { "drawing_past_the_frame", { 1440, 720 }, 1440, 8, { 1440, 720 },
+            QRect(QPoint(960, 180), QPoint(1680, 540)) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BlankCase {
