@@ -44,6 +44,17 @@ if command -v convert >/dev/null; then
   convert -size 5x3 gradient:red-blue -type truecolor "$tmp/p.bmp" && picture 2 bmp24 <"$tmp/p.bmp"
   convert -size 5x3 gradient:red-blue -colors 16 -type palette "BMP3:$tmp/p8.bmp" && picture 2 bmp8 <"$tmp/p8.bmp"
   convert -size 16x16 gradient:red-blue "$tmp/p.ico" && picture 3 ico <"$tmp/p.ico"
+  # BMPs whose pixels are a JPEG (compression 4) or PNG (5) file.
+  convert -size 5x3 gradient:red-blue "$tmp/p.png"
+  for pair in 4:p.jpg 5:p.png; do
+    stream=$tmp/${pair#*:}
+    length=$(stat -c %s "$stream")
+    {
+      printf BM; le32 $((54 + length)); le32 0; le32 54
+      le32 40; le32 5; le32 3; le16 1; le16 0; le32 "${pair%%:*}"; le32 "$length"; le32 2835; le32 2835; le32 0; le32 0
+      cat "$stream"
+    } | picture 2 "bmp_${pair#*.}"
+  done
   rm -rf "$tmp"
 fi
 # Metafiles: the wmf and emf targets take the file as it is; metafile_child takes a first byte
