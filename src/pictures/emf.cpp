@@ -160,6 +160,10 @@ QImage decodeEmf(const QByteArray& data, const QString& path, const PictureTarge
         throw pictureError(path, QStringLiteral("the metafile has no usable size"));
 
     QByteArray contents = data; // emf2svg takes a non-const buffer
+    // libemf2svg converts the header's description only to throw it away, and reads it where the
+    // header says without a bound (a heap overflow for a count past the file): it gets none.
+    qToLittleEndian<quint32>(0, contents.data() + 60);
+    qToLittleEndian<quint32>(0, contents.data() + 64);
     addDefaultViewport(contents);
     generatorOptions options {};
     // No namespace prefix: libemf2svg never frees the prefix string it builds from one.

@@ -26,6 +26,8 @@ constexpr double kPointsPerInch = 72.0; // libwmf's device unit for placeable fi
 // SETMAPMODE 1 to 6 fix the size of a unit; from 7 on (isotropic, anisotropic, and libwmf's own
 // mode for placeable files that set none) the window is mapped onto the frame.
 constexpr unsigned kMapIsotropic = 7;
+// Text is squeezed or widened with an unequal mapping up to this factor.
+constexpr double kMaxTextStretch = 8.0;
 
 // Where device coordinates land in the image, and the image's natural size.
 struct Placement {
@@ -529,6 +531,9 @@ void placeRecord(WmfCanvas& canvas, const wmfDC* dc)
         origin = {};
         stretch = std::abs(
             (double(place.size.width()) / dc->Window.width) / (double(place.size.height()) / dc->Window.height));
+        // Qt caches glyphs by the area they cover, so a glyph squeezed thin enough to be cached
+        // at a huge height has a cache bitmap it cannot allocate (and then reads as if it had).
+        stretch = std::clamp(stretch, 1.0 / kMaxTextStretch, kMaxTextStretch);
     }
     if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0)
         sx = place.scaleX, sy = place.scaleY, origin = place.origin, stretch = 1;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures the fuzzer found harmful, kept so that they stay harmless.
+#include "metafilebytes.h"
 #include "picturefixtures.h"
 #include "support/childprocess.h"
 
@@ -113,3 +114,41 @@ TEST(PictureRegression, JpegClaimingAHugePageIsRefused)
             << e.message().toStdString();
     }
 }
+
+namespace {
+
+// A formula's window squeezed to 2 units across its 222-pixel frame asked for text widened some
+// hundredfold; Qt cached such glyphs at sizes it could not allocate and then read a null bitmap.
+TEST(PictureRegression, WmfTextInAWindowTwoUnitsWideIsDrawn)
+{
+    using namespace vorundel::test;
+    LittleEndianBytes records;
+    wmfRecord(records, 0x020B, { 0, 0 }); // SETWINDOWORG
+    wmfRecord(records, 0x020C, { 720, 2 }); // SETWINDOWEXT: 2 units across, 720 down
+    records.u32(3 + 9 + 16).u16(0x02FB).i16(-600).i16(0).i16(0).i16(0).i16(400); // CREATEFONTINDIRECT
+    records.bytes(QByteArray("\0\0\0\0\0\0\0\0", 8)).bytes(QByteArray("Times").leftJustified(32, '\0'));
+    records.u32(3 + 1 + 1 + 2).u16(0x0521).u16(1).bytes(QByteArray("(\0", 2)).u16(600).u16(1); // TEXTOUT "("
+    TempFolder folder;
+    const QImage image = loadPicture(folder.write("squeezed.wmf", wmfPlaceable({ 222, 41 }, 96, 1, records.data())));
+    EXPECT_EQ(image.size(), QSize(222, 41));
+}
+
+// libemf2svg reads the header's description where the header says, without a bound: a count
+// running past the file read past the buffer (AddressSanitizer). The description is not drawn.
+TEST(PictureRegression, EmfDescriptionPastTheFileIsNotRead)
+{
+    using namespace vorundel::test;
+    LittleEndianBytes records;
+    records.u32(39).u32(24).u32(1).u32(0).u32(colorRef(blue)).u32(0); // EMR_CREATEBRUSHINDIRECT
+    records.u32(37).u32(12).u32(1); // EMR_SELECTOBJECT
+    records.u32(43).u32(24).i32(0).i32(0).i32(99).i32(49); // EMR_RECTANGLE
+    QByteArray bytes = emfFile(QRect(0, 0, 99, 49), QRect(0, 0, 2646, 1323), records.data(), 2);
+    qToLittleEndian<quint32>(5000, bytes.data() + 60); // nDescription
+    qToLittleEndian<quint32>(80, bytes.data() + 64); // offDescription
+    TempFolder folder;
+    const QImage image = loadPicture(folder.write("described.emf", bytes));
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(QColor(image.pixel(50, 25)), blue);
+}
+
+} // namespace
