@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libfontconfig-dev
   libjpeg62-turbo-dev libturbojpeg0-dev
   libwmf-dev gsfonts libemf2svg-dev libchm-dev fp-utils
   libgtest-dev libgmock-dev libbenchmark-dev

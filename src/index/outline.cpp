@@ -41,16 +41,16 @@ QString fullPath(const QString& path)
     throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), systemErrorText(errnum)));
 }
 
-// Memory for n UTF-16 units, not initialised. Buffers of tens of megabytes (the decoded file, the
-// bytes to write) ask for huge pages: faulting in 4 KiB pages would cost more than filling them.
-// Smaller ones do not: a huge page may have to be made by compacting memory first, and while the
-// start-up's helper waits for that the window's thread, mapping memory of its own, waits too
-// (6-23 ms at a 9.8 MB index), where the 4 KiB faults cost the helper a few ms beside the splash.
+// Memory for n UTF-16 units, not initialised. Buffers of megabytes (the decoded file, the bytes
+// to write) ask for huge pages: a fresh 4 KiB page costs a fault of a few microseconds, 2,400 of
+// them for a 9.8 MB index, where a huge page is one fault. Making one may mean compacting memory
+// first; the start-up's reader takes those faults itself in user space (touchPages), so that only
+// it waits, never the window's thread.
 std::shared_ptr<char16_t[]> uninitializedUnits(std::size_t n)
 {
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
     const std::size_t bytes = n * sizeof(char16_t);
-    if (bytes >= 16 * kHugePage) {
+    if (bytes >= 2 * kHugePage) {
         const std::size_t mapped = bytes + kHugePage;
         void* const m = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m != MAP_FAILED) {
@@ -61,6 +61,18 @@ std::shared_ptr<char16_t[]> uninitializedUnits(std::size_t n)
         }
     }
     return std::shared_ptr<char16_t[]>(new char16_t[std::max<std::size_t>(n, 1)]);
+}
+
+// Faults fresh memory in from user space. A fault taken inside read() (the kernel copying into a
+// page not yet there) holds the process-wide memory-map lock, and every other thread's mmap or brk
+// waits behind it: 2,400 such faults for a 9.8 MB index held the window's thread up for several
+// milliseconds while the start-up's helper read. A fault taken here locks only this mapping.
+void touchPages(void* memory, std::size_t bytes)
+{
+    constexpr std::size_t kPage = 4096;
+    auto* const p = static_cast<volatile char*>(memory);
+    for (std::size_t at = 0; at < bytes; at += kPage)
+        p[at] = 0;
 }
 
 struct FileBytes {
@@ -87,6 +99,7 @@ FileBytes readWholeFile(const QString& path)
         if (size / 2 >= kMaxUnits)
             throwOpenError(path, EFBIG);
         file.units = uninitializedUnits((size + 1) / 2);
+        touchPages(file.units.get(), size);
         // Fewer bytes than fstat said: the file shrank meanwhile.
         const ssize_t n = readAll(fd.get(), reinterpret_cast<char*>(file.units.get()), size);
         if (n < 0)

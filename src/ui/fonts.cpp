@@ -1,9 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/fonts.h"
 
+#include "platform/sidethread.h"
+
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
 namespace vorundel {
+
+namespace {
+
+// AR PL UMing has no hinting of its own, so the desktop default (slight hinting) runs the
+// auto-hinter over every Chinese outline: three times the cost of a glyph drawn as it stands,
+// and the first one sets the hinter up for the whole face, a few milliseconds of start-up.
+// Below 17 px the face carries hand-tuned bitmaps, as 新細明體 does, and those are drawn
+// instead of outlines (glyphs the bitmaps lack still come from outlines). Other faces are left
+// as the desktop has them.
+constexpr char kUmingRules[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <test name="family" compare="contains"><string>AR PL UMing</string></test>
+    <edit name="hintstyle" mode="assign"><const>hintnone</const></edit>
+  </match>
+  <match target="font">
+    <test name="family" compare="contains"><string>AR PL UMing</string></test>
+    <test name="pixelsize" compare="less"><double>16.5</double></test>
+    <edit name="embeddedbitmap" mode="assign"><bool>true</bool></edit>
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
+
+std::unique_ptr<SideThread>& fontSetUp()
+{
+    static std::unique_ptr<SideThread> thread;
+    return thread;
+}
+
+} // namespace
+
+void startFontSetUp()
+{
+    // Reading fontconfig's configuration and caches is about a fifth of a start-up, and needs
+    // nothing of Qt: it runs while the application object is made.
+    if (!fontSetUp())
+        fontSetUp() = std::make_unique<SideThread>([] { (void)FcInit(); });
+}
 
 void installFontSubstitutions()
 {
@@ -11,6 +57,11 @@ void installFontSubstitutions()
     if (done)
         return;
     done = true;
+    if (fontSetUp())
+        fontSetUp()->join();
+    // Must precede the first font engine at these sizes: Qt caches engines. A failure leaves the
+    // desktop's rendering, which only looks different.
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kUmingRules), FcFalse);
     QFont::insertSubstitutions(QStringLiteral("新細明體"),
         { QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing TW MBE"), QStringLiteral("Noto Serif CJK TC"),
             QStringLiteral("Noto Sans CJK TC") });

@@ -146,10 +146,11 @@ void TForm1::buildControls()
     Label1->setGeometry(0, 8, 32, 16);
     {
         // A line edit lays out its empty text in the application's font while it is being made,
-        // before it takes the window's; a font nothing shows would cost a fontconfig sort and
-        // match at start-up (about 2 ms), so the window's font stands in for that moment.
+        // then again in its own: the font it will show stands in for the first, so that no
+        // font nothing shows is looked up (a fontconfig sort and match) and the text is laid out
+        // once.
         const QFont applicationFont = QApplication::font();
-        QApplication::setFont(font());
+        QApplication::setFont(text);
         TntEdit1 = new QLineEdit(Panel1);
         QApplication::setFont(applicationFont);
     }
@@ -303,6 +304,8 @@ void TForm1::FormCreate()
         records = std::move(loaded->records);
     openJournal();
     outlineModel_->reload();
+    // The rest follow once the tree has painted its first screen (eventFilter).
+    outlineModel_->holdBackRows();
     OpenSettings();
     imgFolder = iniFile->ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), QStringLiteral("img\\"));
     FormBounds bounds(*this);
@@ -655,6 +658,8 @@ void TForm1::carryOut(const DocumentCommand& command)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == tv->viewport() && event->type() == QEvent::Paint && outlineModel_->holdsRowsBack())
+        QMetaObject::invokeMethod(outlineModel_, &OutlineModel::fetchAllRows, Qt::QueuedConnection);
     // A right click opens the link menu of the note shown last and leaves the selection alone.
     if (watched == tv->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -25,14 +25,12 @@ IndexPreload::IndexPreload(const QString& path)
 
 IndexPreload::~IndexPreload()
 {
-    if (thread_.joinable())
-        thread_.join();
+    thread_.join();
 }
 
 IndexPreload::Loaded IndexPreload::take()
 {
-    if (thread_.joinable())
-        thread_.join();
+    thread_.join();
     return std::move(loaded_);
 }
 

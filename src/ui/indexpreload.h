@@ -3,11 +3,11 @@
 #pragma once
 #include "index/outline.h"
 #include "index/records.h"
+#include "platform/sidethread.h"
 
 #include <QString>
 
 #include <exception>
-#include <thread>
 
 namespace vorundel {
 
@@ -29,7 +29,7 @@ public:
 private:
     QString path_;
     Loaded loaded_;
-    std::thread thread_;
+    SideThread thread_;
 };
 
 } // namespace vorundel

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/outlinemodel.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vorundel {
 
 OutlineModel::OutlineModel(const Outline& nodes, QObject* parent)
@@ -12,13 +15,58 @@ OutlineModel::OutlineModel(const Outline& nodes, QObject* parent)
 void OutlineModel::reload()
 {
     beginResetModel();
+    rootRows_ = -1;
     endResetModel();
+}
+
+void OutlineModel::holdBackRows()
+{
+    if (nodes_.childCount(-1) <= kRowsAtOnce)
+        return;
+    beginResetModel();
+    rootRows_ = kRowsAtOnce;
+    endResetModel();
+}
+
+void OutlineModel::handOutRootRows(int count)
+{
+    if (rootRows_ < 0)
+        return;
+    const int all = nodes_.childCount(-1);
+    const int upTo = int(std::min<qint64>(all, qint64(rootRows_) + count));
+    beginInsertRows({}, rootRows_, upTo - 1);
+    rootRows_ = upTo == all ? -1 : upTo;
+    endInsertRows();
+}
+
+void OutlineModel::fetchAllRows()
+{
+    handOutRootRows(std::numeric_limits<int>::max());
+}
+
+bool OutlineModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && holdsRowsBack();
+}
+
+void OutlineModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        handOutRootRows(kRowsAtOnce);
 }
 
 QModelIndex OutlineModel::indexOfNode(int node) const
 {
     if (node < 0 || node >= nodes_.count())
         return {};
+    // A node whose top-level row the view does not know yet: it learns of all of them first.
+    if (holdsRowsBack()) {
+        int top = node;
+        while (nodes_.parent(top) >= 0)
+            top = nodes_.parent(top);
+        if (nodes_.row(top) >= rootRows_)
+            const_cast<OutlineModel*>(this)->fetchAllRows();
+    }
     return createIndex(nodes_.row(node), 0, quintptr(node));
 }
 
@@ -27,7 +75,7 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) 
     if (column != 0 || row < 0)
         return {};
     const int p = nodeOf(parent);
-    if (row >= nodes_.childCount(p))
+    if (row >= childCount(p))
         return {};
     return createIndex(row, 0, quintptr(nodes_.child(p, row)));
 }
@@ -44,7 +92,7 @@ int OutlineModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    return nodes_.childCount(nodeOf(parent));
+    return childCount(nodeOf(parent));
 }
 
 int OutlineModel::columnCount(const QModelIndex&) const
