@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -458,6 +459,64 @@ void startup(benchmark::State& state, std::string program, std::string folder)
     state.counters["peak_rss_bytes"] = double(rss) * 1024;
 }
 
+// The start-up programs, run in turn: a round starts each once, in an order that moves by one
+// each round, so that none always follows the same program.
+struct StartupProgram {
+    const char* name;
+    std::string program;
+    std::string argument;
+    std::vector<double> seconds;
+    long peakRssKb = 0;
+};
+
+const std::vector<StartupProgram>& startupRounds(std::string& error)
+{
+    static std::vector<StartupProgram> programs;
+    static std::string firstError;
+    if (programs.empty()) {
+        programs = { { "startup/100k/ours", VORUNDEL_READER, data().small, {}, 0 },
+            { "startup/empty/ours", VORUNDEL_READER, data().empty, {}, 0 },
+            // Not a figure any more: the empty window, for the record.
+            { "startup/100k/limit", VORUNDEL_EMPTY_WINDOW, "", {}, 0 },
+            // The floor: the same window showing one line of Chinese text in the reader's font
+            // (plus the index scan for the 100k row).
+            { "startup/cjk/limit", VORUNDEL_EMPTY_WINDOW, "--cjk-label", {}, 0 } };
+        constexpr int kRounds = 25;
+        for (int round = 0; round < kRounds && firstError.empty(); ++round) {
+            for (std::size_t k = 0; k < programs.size(); ++k) {
+                StartupProgram& p = programs[(k + std::size_t(round)) % programs.size()];
+                const Painted run = runUntilPainted(p.program, p.argument);
+                if (!run.error.empty()) {
+                    firstError = run.error;
+                    break;
+                }
+                p.seconds.push_back(run.seconds);
+                p.peakRssKb = p.peakRssKb == 0 ? run.peakRssKb : std::min(p.peakRssKb, run.peakRssKb);
+            }
+        }
+    }
+    error = firstError;
+    return programs;
+}
+
+void startupInTurn(benchmark::State& state, const std::string& name)
+{
+    std::string error;
+    const auto& programs = startupRounds(error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto it
+        = std::find_if(programs.begin(), programs.end(), [&](const StartupProgram& p) { return p.name == name; });
+    std::vector<double> seconds = it->seconds;
+    std::nth_element(seconds.begin(), seconds.begin() + std::ptrdiff_t(seconds.size() / 2), seconds.end());
+    for (auto _ : state)
+        state.SetIterationTime(seconds[seconds.size() / 2]);
+    state.counters["peak_rss_bytes"] = double(it->peakRssKb) * 1024;
+    state.counters["rounds"] = double(it->seconds.size());
+}
+
 void memory(benchmark::State& state)
 {
     startup(state, VORUNDEL_READER, data().large);
@@ -512,22 +571,10 @@ void registerAll()
     add("save/1m/limit", saveLimit)->MinTime(2.0);
 
     addProcess("memory/1m/ours", memory)->Iterations(3);
-    addProcess("startup/100k/ours", [](benchmark::State& st) {
-        startup(st, VORUNDEL_READER, data().small);
-    })->Iterations(15);
-    // The reader with an empty index, held to the CJK-label window.
-    addProcess("startup/empty/ours", [](benchmark::State& st) {
-        startup(st, VORUNDEL_READER, data().empty);
-    })->Iterations(15);
-    // Not a figure any more: the empty window, for the record.
-    addProcess("startup/100k/limit", [](benchmark::State& st) {
-        startup(st, VORUNDEL_EMPTY_WINDOW, "");
-    })->Iterations(15);
-    // The floor: the same window showing one line of Chinese text in the reader's font (plus the
-    // index scan for the 100k row).
-    addProcess("startup/cjk/limit", [](benchmark::State& st) {
-        startup(st, VORUNDEL_EMPTY_WINDOW, "--cjk-label");
-    })->Iterations(15);
+    // The start-ups are whole processes, so the machine's load of the moment moves them: they run
+    // in turn, one of each per round, and each row reports its program's median round.
+    for (const char* name : { "startup/100k/ours", "startup/empty/ours", "startup/100k/limit", "startup/cjk/limit" })
+        addProcess(name, [name](benchmark::State& st) { startupInTurn(st, name); })->Iterations(1);
 }
 
 } // namespace
