@@ -4,6 +4,7 @@
 #include "help/chmarchive.h"
 #include "help/findbar.h"
 #include "help/helpstate.h"
+#include "help/printing.h"
 #include "help/searchindexbuilder.h"
 #include "help/textfold.h"
 #include "platform/launcher.h"
@@ -16,9 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -495,18 +495,9 @@ void HelpWindow::print()
 {
     if (!archive_ || !archive_->isOpen())
         return;
-    QPrinter printer;
-    printer.setDocName(windowTitle());
-    const PrintDialogHook& hook = printDialogHook();
-    bool accepted = false;
-    if (hook) {
-        accepted = hook(printer);
-    } else {
-        QPrintDialog dialog(&printer, this);
-        accepted = dialog.exec() == QDialog::Accepted;
-    }
-    if (accepted)
-        browser_->print(&printer);
+    const QString failure = printPage(browser_, windowTitle(), this, printDialogHook());
+    if (!failure.isEmpty())
+        QMessageBox::warning(this, windowTitle(), failure);
 }
 
 void HelpWindow::search(const QString& words)

@@ -4,6 +4,7 @@
 #include "help/helpbrowser.h"
 #include "help/helpcontents.h"
 #include "help/keywordindex.h"
+#include "help/printing.h"
 
 #include <QHash>
 #include <QWidget>
@@ -58,7 +59,7 @@ public:
     void search(const QString& words); // builds the search index on first use, then lists the topics
 
     // Tests answer the print dialog instead of a user: return false to cancel.
-    using PrintDialogHook = std::function<bool(QPrinter&)>;
+    using PrintDialogHook = vorundel::PrintDialogHook;
     static void setPrintDialogHook(PrintDialogHook hook);
 
 protected:

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/fonts.h"
 
-#include "platform/sidethread.h"
-
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
-
-#include <memory>
 
 namespace vorundel {
 
@@ -35,21 +31,7 @@ constexpr char kUmingRules[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-std::unique_ptr<SideThread>& fontSetUp()
-{
-    static std::unique_ptr<SideThread> thread;
-    return thread;
-}
-
 } // namespace
-
-void startFontSetUp()
-{
-    // Reading fontconfig's configuration and caches is about a fifth of a start-up, and needs
-    // nothing of Qt: it runs while the application object is made.
-    if (!fontSetUp())
-        fontSetUp() = std::make_unique<SideThread>([] { (void)FcInit(); });
-}
 
 void installFontSubstitutions()
 {
@@ -57,8 +39,6 @@ void installFontSubstitutions()
     if (done)
         return;
     done = true;
-    if (fontSetUp())
-        fontSetUp()->join();
     // Must precede the first font engine at these sizes: Qt caches engines. A failure leaves the
     // desktop's rendering, which only looks different.
     FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kUmingRules), FcFalse);

@@ -5,7 +5,6 @@
 
 namespace vorundel {
 
-void startFontSetUp(); // before the application object; installFontSubstitutions waits for it
 void installFontSubstitutions();
 QFont windowFont(); // "MS Sans Serif", 11 px
 QFont textFont(int pixelSize = 16); // "新細明體"

@@ -5,7 +5,6 @@
 #include "settings/collectionfolder.h"
 #include "ui/errorreporter.h"
 #include "ui/exitafterpaint.h"
-#include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/indexpreload.h"
 #include "ui/splashscreen.h"
@@ -65,7 +64,6 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
             return 0;
         }
     }
-    startFontSetUp();
     QApplication app(argc, argv);
     // Installed first and destroyed last, so a second signal during the exit ends the program at
     // once. A logout, a closed terminal or Ctrl-C ends the event loop (and any modal one: a

@@ -2,6 +2,7 @@
 // The help window as a reader, driven by keys and buttons: contents walk, find, zoom, index,
 // search, print, home, links into the open window, and what it remembers across restarts.
 #include "help/findbar.h"
+#include "help/printing.h"
 #include "helpfixture.h"
 
 #include <QAbstractButton>
@@ -312,6 +313,18 @@ TEST_F(HelpReader, PrintGoesThroughTheDialogAndHomeToTheStartTopic)
 
     child<QAbstractButton>("helpHome")->click();
     EXPECT_EQ(topic(), QStringLiteral("chm:/T250057a.htm"));
+}
+
+TEST_F(HelpReader, AMissingPrintModuleIsReportedAndNothingIsAsked)
+{
+    window->showTopic(book.chm, QStringLiteral("long.htm"));
+    bool asked = false;
+    const vorundel::PrintDialogHook hook = [&](QPrinter&) { return asked = true; };
+    const QString missing = QDir(QFileInfo(book.chm).path()).filePath(QStringLiteral("vorundel-print.so"));
+    const QString failure = vorundel::printPage(window->browser(), QStringLiteral("t"), window.get(), hook, missing);
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Printing is not available: "))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(missing)) << failure.toStdString();
+    EXPECT_FALSE(asked);
 }
 
 TEST_F(HelpReader, ALinkForTheOpenWindowReusesItAndScrollsAgain)

@@ -28,6 +28,7 @@ done
 dpkg -x "$deb" "$tmp/root"
 root=$tmp/root
 for f in usr/bin/vorundel usr/bin/vorundel-index usr/libexec/vorundel/vorundel-metafile \
+         usr/libexec/vorundel/vorundel-print.so \
          usr/share/applications/org.vorundel.Vorundel.desktop \
          usr/share/metainfo/org.vorundel.Vorundel.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/org.vorundel.Vorundel.svg \
@@ -41,6 +42,10 @@ done
 # The reader draws metafiles with the helper alone: the libraries are the helper's, not the reader's.
 if objdump -p "$root/usr/bin/vorundel" | grep -qE 'NEEDED +lib(wmf|emf2svg|Qt6Svg)'; then
   fail "/usr/bin/vorundel links a metafile library itself"
+fi
+# Printing is loaded on the first print: Qt's print support is not a start-up cost.
+if objdump -p "$root/usr/bin/vorundel" | grep -qE 'NEEDED +libQt6PrintSupport'; then
+  fail "/usr/bin/vorundel links Qt's print support itself"
 fi
 file -b "$root/usr/share/icons/hicolor/256x256/apps/org.vorundel.Vorundel.png" | grep -q 'PNG image data, 256 x 256' \
   || fail "the PNG icon is not 256 x 256"
