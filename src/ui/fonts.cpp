@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -52,7 +53,20 @@ void installFontSubstitutions()
 
 QFont windowFont()
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    // The design's face when it is installed, else its first stand-in that is: asked for by the
+    // design's name, Qt would look up that name's fallbacks too before it takes the stand-in (a
+    // fontconfig sort, about 0.4 ms of start-up).
+    static const QString family = [] {
+        installFontSubstitutions();
+        const QString design = QStringLiteral("MS Sans Serif");
+        QStringList names = QFont::substitutes(design);
+        names.prepend(design);
+        for (const QString& name : std::as_const(names))
+            if (QFontDatabase::hasFamily(name))
+                return name;
+        return design;
+    }();
+    QFont f(family);
     f.setPixelSize(11);
     return f;
 }
