@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -64,6 +65,21 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
             return 0;
         }
     }
+    // The index is read from here on, while Qt sets itself up and the splash paints: where the
+    // collection is can mostly be told from the command line and the files before the
+    // application object exists (not when a folder dialog has to ask).
+    std::unique_ptr<IndexPreload> preload;
+    {
+        QStringList raw;
+        for (int i = 0; i < argc; ++i)
+            raw << QString::fromLocal8Bit(argv[i]);
+        const StartupOptions early = parseCommandLine(raw);
+        // What QCoreApplication::applicationDirPath() will say, before there is one to ask.
+        const QString executableFolder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
+        if (!early.usageError)
+            preload = std::make_unique<IndexPreload>(
+                TForm1::indexPathIn(chooseCollectionFolder(early.folder, executableFolder, nullptr)));
+    }
     QApplication app(argc, argv);
     // Installed first and destroyed last, so a second signal during the exit ends the program at
     // once. A logout, a closed terminal or Ctrl-C ends the event loop (and any modal one: a
@@ -85,15 +101,16 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open a collection folder (with data.txt)"));
     });
 
-    // The splash is painted before the long load in the main window's creation.
-    // The index is read while the splash paints (most of which is the font set-up); FormCreate
-    // takes it, reporting what the load reports.
-    auto preload = std::make_unique<IndexPreload>(TForm1::indexPathIn(folder));
+    // The splash is painted before the long load in the main window's creation; FormCreate takes
+    // the index read meanwhile, reporting what the load reports.
+    // Read afresh when the folder turned out another (a dialog chose it, or Qt's own arguments
+    // made the early reading of the command line wrong).
+    if (!preload || preload->path() != TForm1::indexPathIn(folder))
+        preload = std::make_unique<IndexPreload>(TForm1::indexPathIn(folder));
     auto splash = std::make_unique<Tsplashscreen>();
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents();
-
     TForm1 form(folder, std::move(preload));
     splash->hide();
     splash.reset();
