@@ -4,9 +4,25 @@
 #include "ui/fonts.h"
 
 #include <QGuiApplication>
-#include <QLabel>
+#include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <qdrawutil.h>
+
+TPanel::TPanel(const QString& caption, QWidget* parent)
+    : QWidget(parent)
+    , caption_(caption)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
+    qDrawShadePanel(&painter, rect(), palette(), false, 1);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(rect(), Qt::AlignCenter, caption_);
+}
 
 Tsplashscreen::Tsplashscreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -15,17 +31,10 @@ Tsplashscreen::Tsplashscreen(QWidget* parent)
     setObjectName(QStringLiteral("splashscreen"));
     setWindowTitle(QStringLiteral("Vorundel"));
     setFixedSize(328, 141);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panel1 = new QLabel(QStringLiteral("載入中，請稍候..."), this);
+    Panel1 = new TPanel(QStringLiteral("載入中，請稍候..."), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setAutoFillBackground(true);
-    Panel1->setBackgroundRole(QPalette::Button);
     Panel1->setFont(vorundel::textFont(21));
-    layout->addWidget(Panel1);
+    Panel1->setGeometry(rect());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }

@@ -3,11 +3,24 @@
 #pragma once
 #include <QWidget>
 
-class QLabel;
+// A raised panel with its caption centred, painted directly: the splash is on screen before
+// anything else, and a label lays its text out for its size as well as for its paint.
+class TPanel : public QWidget {
+    Q_OBJECT
+public:
+    TPanel(const QString& caption, QWidget* parent);
+    QString caption() const { return caption_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString caption_;
+};
 
 class Tsplashscreen : public QWidget {
     Q_OBJECT
 public:
     explicit Tsplashscreen(QWidget* parent = nullptr);
-    QLabel* Panel1;
+    TPanel* Panel1;
 };

@@ -10,6 +10,7 @@
 #include "ui/splashscreen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
