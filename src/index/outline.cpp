@@ -259,12 +259,14 @@ void Outline::append(int depth, std::u16string_view text)
 
 void Outline::cutLines(const char16_t* begin, const char16_t* end)
 {
-    // Every line but the last ends at one of these, so their number bounds the node count.
-    const std::size_t bound = 1 + unitscan::countLineBreaks(begin, end);
+    // Room for lines of 24 units on average (the indexes made by hand average about 50): only
+    // the pages written are memory, and shorter lines only make the arrays grow. Counting the
+    // line ends first would read the whole text once more (1.4 ms of a 9.8 MB index's start-up).
+    const std::size_t expected = std::size_t(end - begin) / 24 + 16;
     for (auto* v : { &start_, &length_ })
-        v->reserve(bound);
+        v->reserve(expected);
     for (auto* v : { &depth_, &parent_, &data_, &row_ })
-        v->reserve(bound);
+        v->reserve(expected);
 
     const char16_t* const base = loaded_.get();
     const char16_t* p = begin;

@@ -36,33 +36,6 @@ inline const char16_t* findLineBreak(const char16_t* p, const char16_t* end)
     return end;
 }
 
-// The number of CR, LF and U+2028 units in [p, end).
-inline std::size_t countLineBreaks(const char16_t* p, const char16_t* end)
-{
-    std::size_t n = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n'), ls = _mm_set1_epi16(0x2028);
-    // Per lane counts of 16 bits, added up before they can overflow; popcount would be a libgcc
-    // call without -mpopcnt.
-    const __m128i ones = _mm_set1_epi16(1);
-    while (end - p >= 8) {
-        __m128i lanes = _mm_setzero_si128();
-        for (int k = 0; k < 4096 && end - p >= 8; ++k, p += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i hit
-                = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)), _mm_cmpeq_epi16(v, ls));
-            lanes = _mm_add_epi16(lanes, _mm_and_si128(hit, ones));
-        }
-        alignas(16) std::uint32_t sums[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(lanes, ones));
-        n += std::size_t(sums[0]) + sums[1] + sums[2] + sums[3];
-    }
-#endif
-    for (; p != end; ++p)
-        n += (*p == u'\n') | (*p == u'\r') | (*p == u'\u2028');
-    return n;
-}
-
 // The first c in [p, end); end when there is none.
 inline const char16_t* findUnit(const char16_t* p, const char16_t* end, char16_t c)
 {

@@ -30,15 +30,12 @@ TEST(UnitScan, FindsEachBreakAndUnitAtEveryPlace)
                     text[at] = mark;
                 const char16_t* b = text.data();
                 const char16_t* e = b + text.size();
-                std::size_t breakAt = 0, breaks = 0;
+                std::size_t breakAt = 0;
                 while (breakAt < length && !endsLine(text[breakAt]))
                     ++breakAt;
-                for (char16_t c : text)
-                    breaks += c == u'\r' || c == u'\n' || c == u'\u2028';
                 const std::size_t eqAt = text.find(u'=') == std::u16string::npos ? length : text.find(u'=');
                 SCOPED_TRACE(testing::Message() << "mark " << int(mark) << " length " << length << " at " << at);
                 EXPECT_EQ(std::size_t(unitscan::findLineBreak(b, e) - b), breakAt);
-                EXPECT_EQ(unitscan::countLineBreaks(b, e), breaks);
                 EXPECT_EQ(std::size_t(unitscan::findUnit(b, e, u'=') - b), eqAt);
             }
         }
