@@ -10,7 +10,6 @@
 #include "ui/splashscreen.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
