@@ -130,11 +130,13 @@ private:
 std::mutex serverMutex;
 std::unique_ptr<Server> server; // guarded by serverMutex
 
-bool sendRequest(int socket, const Request& request, const QByteArray& path, int pixels)
+bool sendRequest(int socket, const Request& request, const QByteArray& path)
 {
     QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
     body += path;
-    return sendWithFd(socket, body, pixels);
+    ssize_t n;
+    while ((n = ::send(socket, body.constData(), size_t(body.size()), MSG_NOSIGNAL)) < 0 && errno == EINTR) { }
+    return n == body.size();
 }
 
 QImage mappedPicture(int pixels, const Reply& header, const QString& path)
@@ -196,9 +198,8 @@ QImage decodeMetafileInChild(
     const QString helper = options.helper.isEmpty() ? metafileHelperPath() : options.helper;
     const auto fail = [&](const QString& reason) { return pictureError(path, reason); };
 
-    Fd pixels(::memfd_create("vorundel-metafile", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     Fd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (pixels.fd < 0 || wake.fd < 0)
+    if (wake.fd < 0)
         throw fail(systemErrorText(errno));
     const std::stop_callback onStop(stop, [&] {
         const uint64_t one = 1;
@@ -210,8 +211,9 @@ QImage decodeMetafileInChild(
     // The process id is part of it: a fork of the reader (a test's child) shares the helper and
     // the count, and the replies to its requests must not pass for ours.
     static std::uint32_t count = 0; // guarded by serverMutex
+    static qint64 lastPictureBytes = 0; // guarded by serverMutex
     const Request request { std::uint64_t(::getpid()) << 32 | ++count, kind == MetafileKind::wmf ? 0u : 1u,
-        options.cpuSeconds, options.addressSpaceBytes };
+        options.cpuSeconds, options.addressSpaceBytes, lastPictureBytes };
     const QByteArray nativePath = QFile::encodeName(path);
     if (server && server->helper() != helper)
         server.reset();
@@ -219,7 +221,7 @@ QImage decodeMetafileInChild(
     for (int attempt = 0;; ++attempt) {
         if (!server)
             server = Server::start(helper, path);
-        if (sendRequest(server->socket(), request, nativePath, pixels.fd))
+        if (sendRequest(server->socket(), request, nativePath))
             break;
         server.reset();
         if (attempt > 0)
@@ -229,6 +231,7 @@ QImage decodeMetafileInChild(
     pid_t drawing = -1;
     bool killed = false, cancelled = false, timedOut = false;
     std::optional<Reply> picture;
+    Fd pixels; // the memfd that came with the picture
     QString refusal;
     int status = 0;
     const auto deadline = Clock::now() + options.timeout;
@@ -261,9 +264,10 @@ QImage decodeMetafileInChild(
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
         char buffer[sizeof(Reply) + 16384];
-        const ssize_t got = ::recv(server->socket(), buffer, sizeof buffer, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
+        int fd = -1;
+        bool truncated = false;
+        const ssize_t got = receiveWithFd(server->socket(), buffer, sizeof buffer, fd, truncated);
+        Fd passed(fd); // closed unless it is this picture's
         if (got < ssize_t(sizeof(Reply))) {
             // The helper itself went: the picture's process goes too.
             if (drawing > 0 && !killed)
@@ -281,9 +285,13 @@ QImage decodeMetafileInChild(
                 options.started(drawing);
         } else if (reply.type == ReplyType::picture) {
             picture = reply;
+            std::swap(pixels.fd, passed.fd);
             // Sealed pixels are final whatever the process does next: no need to wait for its end.
-            if (!killed && isSealed(pixels.fd))
-                return mappedPicture(pixels.fd, *picture, path);
+            if (!killed && isSealed(pixels.fd)) {
+                QImage image = mappedPicture(pixels.fd, *picture, path);
+                lastPictureBytes = image.sizeInBytes();
+                return image;
+            }
         } else if (reply.type == ReplyType::refused) {
             refusal = QString::fromUtf8(buffer + sizeof reply, got - qsizetype(sizeof reply));
             if (!killed)
@@ -311,7 +319,12 @@ QImage decodeMetafileInChild(
     if (!picture || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw fail(QStringLiteral("the metafile decoder failed (exit status %1)")
                        .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-    return mappedPicture(pixels.fd, *picture, path);
+    // Only a sealed memfd: any other file could still be cut short or changed under the mapping.
+    if (!isSealed(pixels.fd))
+        throw fail(QStringLiteral("the metafile decoder sent a damaged picture"));
+    QImage image = mappedPicture(pixels.fd, *picture, path);
+    lastPictureBytes = image.sizeInBytes();
+    return image;
 }
 
 } // namespace vorundel

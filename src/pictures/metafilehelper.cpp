@@ -34,7 +34,6 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,38 +58,67 @@ void send(const Reply& reply, const QByteArray& text = {})
     while (::send(kSocketFd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) < 0 && errno == EINTR) { }
 }
 
-// The request and the memfd that came with it; false when the message is not one.
-bool receive(int socket, Request& request, QString& path, int& pixels, bool& closed)
+// The request; false when the message is not one. A descriptor sent along is not asked for and
+// is closed.
+bool receive(int socket, Request& request, QString& path, bool& closed)
 {
     char buffer[sizeof(Request) + 8192];
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    iovec io { buffer, sizeof buffer };
-    msghdr message {};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t n;
-    while ((n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) { }
+    int stray = -1;
+    bool truncated = false;
+    const ssize_t n = receiveWithFd(socket, buffer, sizeof buffer, stray, truncated);
+    if (stray >= 0)
+        ::close(stray);
     closed = n <= 0;
-    pixels = -1;
     if (closed)
         return false;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
-            std::memcpy(&pixels, CMSG_DATA(c), sizeof pixels);
-    if (n < ssize_t(sizeof(Request)) || (message.msg_flags & MSG_TRUNC)) {
-        std::memcpy(&request, buffer, std::min(sizeof request, size_t(std::max<ssize_t>(n, 0))));
+    if (n < ssize_t(sizeof(Request)) || truncated) {
+        std::memcpy(&request, buffer, std::min(sizeof request, size_t(n)));
         return false;
     }
     std::memcpy(&request, buffer, sizeof request);
     path = QString::fromLocal8Bit(buffer + sizeof request, n - qsizetype(sizeof request));
-    return pixels >= 0;
+    return true;
+}
+
+// The memfd the pixels go back in, mapped with its pages in. A spare makes it while it waits, at
+// the size the last picture had: allocating and zeroing those pages then costs the picture nothing.
+struct PixelBuffer {
+    int fd = -1;
+    uchar* map = nullptr; // shared and writable, `mapped` bytes; null once unmapped
+    size_t mapped = 0;
+    const uchar* handedOut = nullptr; // the pixels of the image the decoder was given
+};
+
+// The larger pictures get their pages when they are drawn, so a waiting spare holds little memory.
+constexpr qint64 kMostPixelBytesAhead = qint64(64) << 20;
+
+void unmap(PixelBuffer& buffer)
+{
+    if (buffer.map)
+        ::munmap(buffer.map, buffer.mapped);
+    buffer.map = nullptr;
+    buffer.mapped = 0;
+}
+
+bool makePixels(PixelBuffer& buffer, qint64 bytes)
+{
+    unmap(buffer);
+    if (buffer.fd < 0)
+        buffer.fd = ::memfd_create("vorundel-metafile", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (buffer.fd < 0 || ::ftruncate(buffer.fd, off_t(bytes)) != 0)
+        return false;
+    void* map = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, buffer.fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    buffer.map = static_cast<uchar*>(map);
+    buffer.mapped = size_t(bytes);
+    return true;
 }
 
 // The memfd, sized for the picture and mapped, as the image the decoder draws into: the pixels
-// are written once, where the reader maps them.
-QImage pixelsIn(int pixels, const QString& path, QSize size, QImage::Format format)
+// are written once, where the reader maps them. The buffer made ahead is used as it is when the
+// picture fits in it.
+QImage pixelsIn(PixelBuffer& buffer, const QString& path, QSize size, QImage::Format format)
 {
     const qint64 bytesPerLine = qint64(size.width()) * 4;
     const qint64 bytes = bytesPerLine * size.height();
@@ -100,23 +128,22 @@ QImage pixelsIn(int pixels, const QString& path, QSize size, QImage::Format form
     };
     if (size.isEmpty() || bytes > kPictureMemoryBudget || QImage::toPixelFormat(format).bitsPerPixel() != 32)
         throw tooLarge();
-    if (::ftruncate(pixels, off_t(bytes)) != 0)
+    if (buffer.handedOut) { // asked twice: the second image is copied into the memfd once drawn
+        QImage image(size, format);
+        if (image.isNull())
+            throw tooLarge();
+        return image;
+    }
+    if (buffer.map && bytes <= qint64(buffer.mapped)) {
+        if (::ftruncate(buffer.fd, off_t(bytes)) != 0)
+            throw tooLarge();
+    } else if (!makePixels(buffer, bytes)) {
         throw tooLarge();
-    void* map = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, pixels, 0);
-    if (map == MAP_FAILED)
-        throw tooLarge();
-    struct Mapping {
-        void* address;
-        size_t length;
-    };
+    }
+    buffer.handedOut = buffer.map;
     return QImage(
-        static_cast<uchar*>(map), size.width(), size.height(), qsizetype(bytesPerLine), format,
-        [](void* info) {
-            auto* m = static_cast<Mapping*>(info);
-            ::munmap(m->address, m->length);
-            delete m;
-        },
-        new Mapping { map, size_t(bytes) });
+        buffer.map, size.width(), size.height(), qsizetype(bytesPerLine), format,
+        [](void* info) { unmap(*static_cast<PixelBuffer*>(info)); }, &buffer);
 }
 
 bool writeAll(int fd, const uchar* data, qsizetype size)
@@ -135,7 +162,7 @@ bool writeAll(int fd, const uchar* data, qsizetype size)
 }
 
 // The drawing process: limits first, then the file; never returns.
-[[noreturn]] void draw(const Request& request, const QString& path, int pixels)
+[[noreturn]] void draw(const Request& request, const QString& path, PixelBuffer& pixels)
 {
     if (request.cpuSeconds > 0) {
         // Counted from now: the warming-up this process did before is not the picture's. The hard
@@ -163,16 +190,20 @@ bool writeAll(int fd, const uchar* data, qsizetype size)
         reply = { ReplyType::picture, 0, request.id, image.width(), image.height(), int(image.format()),
             int(image.bytesPerLine()) };
         // A decoder that drew elsewhere: its pixels go into the memfd after all.
-        struct stat st { };
-        if (::fstat(pixels, &st) != 0 || st.st_size != image.sizeInBytes()) {
-            if (::ftruncate(pixels, 0) != 0 || !writeAll(pixels, image.constBits(), image.sizeInBytes()))
+        if (!pixels.handedOut || image.constBits() != pixels.handedOut) {
+            unmap(pixels);
+            if (pixels.fd < 0)
+                pixels.fd = ::memfd_create("vorundel-metafile", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+            if (pixels.fd < 0 || ::ftruncate(pixels.fd, 0) != 0
+                || !writeAll(pixels.fd, image.constBits(), image.sizeInBytes()))
                 throw pictureError(path, systemErrorText(errno));
         }
         image = QImage(); // unmapped, so the pixels can be sealed
+        unmap(pixels);
         // Sealed, the pixels can change no more: the reader takes them without waiting for this
         // process to end.
-        ::fcntl(pixels, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-        send(reply);
+        ::fcntl(pixels.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+        sendWithFd(kSocketFd, QByteArray(reinterpret_cast<const char*>(&reply), sizeof reply), pixels.fd);
     } catch (const Error& e) {
         reply.type = ReplyType::refused;
         send(reply, e.message().toUtf8());
@@ -224,31 +255,35 @@ void warmSpare()
     QByteArray bytes(sizeof emf, Qt::Uninitialized);
     for (size_t i = 0; i < std::size(emf); ++i)
         qToLittleEndian(emf[i], bytes.data() + 4 * i);
-    const int pixels = ::memfd_create("vorundel-metafile-warm", MFD_CLOEXEC);
+    PixelBuffer pixels;
     try {
         (void)decodeEmf(bytes, QString(),
             [&](QSize size, QImage::Format format) { return pixelsIn(pixels, QString(), size, format); });
     } catch (const Error&) {
     }
-    if (pixels >= 0)
-        ::close(pixels);
+    unmap(pixels);
+    if (pixels.fd >= 0)
+        ::close(pixels.fd);
     // Memory the picture will take from the heap, faulted in now and kept rather than given back:
     // a fresh page costs a fault each, several thousand for a large EMF.
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // the most it may be
-    // In blocks of a size the heap serves (one large block may be mapped apart and unmapped when freed).
+    // In blocks of a size the heap serves (one large block may be mapped apart and unmapped when
+    // freed). Written with ones: a zeroing memset right after malloc becomes calloc, which leaves
+    // fresh pages untouched, and half of them were not faulted in.
     std::vector<void*> blocks;
     for (int i = 0; i < 192; ++i)
         if (void* block = std::malloc(128 << 10)) {
-            std::memset(block, 0, 128 << 10);
+            std::memset(block, 1, 128 << 10);
             blocks.push_back(block);
         }
     for (void* block : blocks)
         std::free(block);
 }
 
-// Forks a spare; the server's other ends (closeInSpare) are not the spare's to hold.
-Spare forkSpare(const std::vector<int>& closeInSpare)
+// Forks a spare, its pixel buffer made pixelBytes large; the server's other ends (closeInSpare)
+// are not the spare's to hold.
+Spare forkSpare(const std::vector<int>& closeInSpare, qint64 pixelBytes)
 {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
@@ -265,11 +300,13 @@ Spare forkSpare(const std::vector<int>& closeInSpare)
         const rlimit noCore { 0, 0 }; // a crash is expected now and then; its dump is of no use
         ::setrlimit(RLIMIT_CORE, &noCore);
         warmSpare();
+        PixelBuffer pixels;
+        if (pixelBytes > 0 && pixelBytes <= kMostPixelBytesAhead)
+            makePixels(pixels, pixelBytes);
         Request request {};
         QString path;
-        int pixels = -1;
         bool closed = false;
-        if (!receive(pair[1], request, path, pixels, closed))
+        if (!receive(pair[1], request, path, closed))
             ::_exit(closed ? 0 : 2);
         draw(request, path, pixels);
     }
@@ -311,7 +348,7 @@ int main(int argc, char** argv)
         return fds;
     };
     // The first picture's process is ready before the first picture is asked for.
-    spare = forkSpare({});
+    spare = forkSpare({}, 0);
 
     for (;;) {
         std::vector<pollfd> fds { { kSocketFd, POLLIN, 0 } };
@@ -346,34 +383,30 @@ int main(int argc, char** argv)
 
         Request request {};
         QString path;
-        int pixels = -1;
         bool closed = false;
-        const bool valid = receive(kSocketFd, request, path, pixels, closed);
+        const bool valid = receive(kSocketFd, request, path, closed);
         if (closed)
             return 0; // the reader is gone
         if (!valid) {
-            if (pixels >= 0)
-                ::close(pixels);
             send({ ReplyType::exited, W_EXITCODE(2, 0), request.id, 0, 0, 0, 0 });
             continue;
         }
+        const qint64 pixelBytes = std::max<qint64>(request.lastPictureBytes, 0);
         if (spare.pid < 0)
-            spare = forkSpare(serverEnds());
+            spare = forkSpare(serverEnds(), pixelBytes);
         if (spare.pid < 0) {
-            ::close(pixels);
             send({ ReplyType::exited, W_EXITCODE(3, 0), request.id, 0, 0, 0, 0 });
             continue;
         }
         send({ ReplyType::started, spare.pid, request.id, 0, 0, 0, 0 });
-        // The request goes on to the spare as it came, memfd and all. Should the spare be gone,
-        // its socket closes all the same and its status is what the reader hears.
+        // The request goes on to the spare as it came. Should the spare be gone, its socket closes
+        // all the same and its status is what the reader hears.
         QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
         body += QFile::encodeName(path);
-        sendWithFd(spare.socket, body, pixels);
-        ::close(pixels);
+        while (::send(spare.socket, body.constData(), size_t(body.size()), MSG_NOSIGNAL) < 0 && errno == EINTR) { }
         drawings.push_back({ spare.pid, spare.socket, request.id });
         spare = {};
         // The next picture's process forks and warms up while this one draws.
-        spare = forkSpare(serverEnds());
+        spare = forkSpare(serverEnds(), pixelBytes);
     }
 }

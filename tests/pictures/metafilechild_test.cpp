@@ -76,6 +76,26 @@ TEST(PictureChild, DrawsWhatTheDecoderDrawsInProcess)
     EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, emf), decodeEmf(readPictureFile(emf), emf));
 }
 
+// Each picture's process makes its pixels ahead at the size of the picture two before it (the one
+// the reader had when the process was forked): pages that grow, shrink or stay the same are each
+// drawn whole, with nothing of another page's size in them.
+TEST(PictureChild, PagesOfChangingSizesAreEachDrawnWhole)
+{
+    TempFolder folder;
+    const QSize small(720, 360), large(2880, 2160); // twips: 48 × 24 and 192 × 144 pixels
+    const QSize sizes[] = { small, large, small, small, large, large, large };
+    int i = 0;
+    for (const QSize box : sizes) {
+        const QString path = folder.write(QStringLiteral("page%1.wmf").arg(i++),
+            wmfWithRectangle(true, box,
+                QRect(QPoint(box.width() / 4, box.height() / 4), QPoint(box.width() * 3 / 4, box.height() * 3 / 4)),
+                blue));
+        const QImage child = decodeMetafileInChild(MetafileKind::wmf, path);
+        EXPECT_EQ(child, decodeWmf(readPictureFile(path), path)) << "page " << i - 1;
+        EXPECT_EQ(child.size(), box / 15) << "page " << i - 1;
+    }
+}
+
 struct FateCase {
     const char* name;
     int signal; // sent to the drawing process as soon as it runs
