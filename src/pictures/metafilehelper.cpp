@@ -245,34 +245,47 @@ struct Spare {
     int socket = -1; // the server's end; the spare's own ends when the process does
 };
 
-// What the spare does before its request comes: everything a picture would, on our own bytes.
-void warmSpare()
+// What the spare does before its request comes: everything a picture would, on our own bytes, and
+// its pixels made pixelBytes large. Stops as soon as the request is there (small pictures in a
+// quick row): what is left undone would cost that picture more than it saves.
+void warmSpare(int socket, PixelBuffer& pixels, qint64 pixelBytes)
 {
+    const auto asked = [socket] {
+        pollfd request { socket, POLLIN, 0 };
+        return ::poll(&request, 1, 0) != 0;
+    };
+    // Memory the picture takes from the heap is kept rather than given back, and large blocks come
+    // from the heap too, so that what is faulted in below serves them.
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // the most it may be
     warmUp();
+    if (asked())
+        return;
     // A tiny EMF (a rectangle) through the whole EMF path: libemf2svg, QtSvg, the memfd's way.
     const std::int32_t emf[] = { 1, 88, 0, 0, 15, 15, 0, 0, 423, 423, 0x464D4520, 0x10000, 132, 3, 1, 0, 0, 0, 1920,
         1080, 508, 286, 43, 24, 2, 2, 12, 12, 14, 20, 0, 16, 20 };
     QByteArray bytes(sizeof emf, Qt::Uninitialized);
     for (size_t i = 0; i < std::size(emf); ++i)
         qToLittleEndian(emf[i], bytes.data() + 4 * i);
-    PixelBuffer pixels;
+    PixelBuffer tiny;
     try {
         (void)decodeEmf(bytes, QString(),
-            [&](QSize size, QImage::Format format) { return pixelsIn(pixels, QString(), size, format); });
+            [&](QSize size, QImage::Format format) { return pixelsIn(tiny, QString(), size, format); });
     } catch (const Error&) {
     }
-    unmap(pixels);
-    if (pixels.fd >= 0)
-        ::close(pixels.fd);
-    // Memory the picture will take from the heap, faulted in now and kept rather than given back:
-    // a fresh page costs a fault each, several thousand for a large EMF.
-    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // the most it may be
-    // In blocks of a size the heap serves (one large block may be mapped apart and unmapped when
-    // freed). Written with ones: a zeroing memset right after malloc becomes calloc, which leaves
-    // fresh pages untouched, and half of them were not faulted in.
+    unmap(tiny);
+    if (tiny.fd >= 0)
+        ::close(tiny.fd);
+    if (asked())
+        return;
+    if (pixelBytes > 0 && pixelBytes <= kMostPixelBytesAhead)
+        makePixels(pixels, pixelBytes);
+    // The heap the picture will use, faulted in now: a fresh page costs a fault each, several
+    // thousand for a large EMF. In blocks of a size the heap serves (one large block may be mapped
+    // apart and unmapped when freed). Written with ones: a zeroing memset right after malloc
+    // becomes calloc, which leaves fresh pages untouched.
     std::vector<void*> blocks;
-    for (int i = 0; i < 192; ++i)
+    for (int i = 0; i < 192 && (i % 8 || !asked()); ++i)
         if (void* block = std::malloc(128 << 10)) {
             std::memset(block, 1, 128 << 10);
             blocks.push_back(block);
@@ -299,10 +312,8 @@ Spare forkSpare(const std::vector<int>& closeInSpare, qint64 pixelBytes)
             ::_exit(0);
         const rlimit noCore { 0, 0 }; // a crash is expected now and then; its dump is of no use
         ::setrlimit(RLIMIT_CORE, &noCore);
-        warmSpare();
         PixelBuffer pixels;
-        if (pixelBytes > 0 && pixelBytes <= kMostPixelBytesAhead)
-            makePixels(pixels, pixelBytes);
+        warmSpare(pair[1], pixels, pixelBytes);
         Request request {};
         QString path;
         bool closed = false;

@@ -13,9 +13,11 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace vorundel;
 using namespace vorundel::test;
@@ -179,6 +181,31 @@ TEST(PictureChild, ServingHelperThatDiesIsStartedAgain)
     EXPECT_EQ(message.rfind(cannotLoad(path), 0), 0u) << message;
     const QImage next = decodeMetafileInChild(MetafileKind::wmf, wmfPage(folder));
     EXPECT_EQ(QColor(next.pixel(48, 24)), blue);
+}
+
+// The pixels come back in a descriptor the drawing process chose: only a sealed memfd is taken,
+// since any other could still be changed, or cut short under the reader's mapping.
+TEST(PictureChild, TakesOnlyPixelsThatCanChangeNoMore)
+{
+    TempFolder folder;
+    const QString path = wmfPage(folder);
+    const struct {
+        const char* helper;
+        const char* outcome;
+    } cases[] = {
+        { "fake-sealed", "(loaded)" },
+        { "fake-unsealed", "the metafile decoder sent a damaged picture" },
+        { "fake-file", "the metafile decoder sent a damaged picture" },
+    };
+    for (const auto& c : cases) {
+        MetafileChildOptions options;
+        options.helper = folder.path(QString::fromLatin1(c.helper));
+        ASSERT_EQ(
+            ::symlink(VORUNDEL_BUILD_DIR "/fakemetafilehelper", QFile::encodeName(options.helper).constData()), 0);
+        const std::string expected = std::strcmp(c.outcome, "(loaded)") == 0 ? c.outcome : cannotLoad(path) + c.outcome;
+        EXPECT_EQ(messageOf([&] { return decodeMetafileInChild(MetafileKind::wmf, path, {}, options); }), expected)
+            << c.helper;
+    }
 }
 
 TEST(PictureChild, MissingHelperIsAMessage)
