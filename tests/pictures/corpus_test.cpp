@@ -172,8 +172,9 @@ void expectSameAsTurboJpeg(const QString& path, const QImage& ours)
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.constData());
     if (tjDecompressHeader3(tj.get(), bytes, (unsigned long)jpeg.size(), &width, &height, &subsampling, &colourspace)
-        != 0)
+        != 0) {
         ASSERT_EQ(tjGetErrorCode(tj.get()), TJERR_WARNING) << tjGetErrorStr2(tj.get());
+    }
     ASSERT_EQ(QSize(width, height), ours.size());
     const bool grey = ours.format() == QImage::Format_Grayscale8;
     const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
@@ -183,8 +184,9 @@ void expectSameAsTurboJpeg(const QString& path, const QImage& ours)
     // Warnings (a file cut short) still give pixels; only a hard error stops.
     if (tjDecompress2(tj.get(), bytes, (unsigned long)jpeg.size(), theirs.data(), width, width * bytesPerPixel, height,
             pixelFormat, 0)
-        != 0)
+        != 0) {
         ASSERT_EQ(tjGetErrorCode(tj.get()), TJERR_WARNING) << tjGetErrorStr2(tj.get());
+    }
     const bool inverted = hasAdobeMarker(jpeg);
     qint64 differing = 0;
     for (int y = 0; y < height; ++y) {
