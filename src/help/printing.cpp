@@ -4,21 +4,15 @@
 #include "help/printing.h"
 
 #include "help/printmodule.h"
+#include "platform/helperpath.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLibrary>
 
 namespace vorundel {
 
 QString printModulePath()
 {
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString beside = folder + QStringLiteral("/" VORUNDEL_PRINT_MODULE);
-    if (QFileInfo::exists(beside))
-        return beside;
-    // Installed: bin/vorundel and libexec/vorundel/ under one prefix.
-    return folder + QStringLiteral("/../" VORUNDEL_LIBEXEC_RELATIVE "/" VORUNDEL_PRINT_MODULE);
+    return helperPath(QStringLiteral("vorundel-print.so")); // the vorundel-print module
 }
 
 QString printPage(

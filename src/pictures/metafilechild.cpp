@@ -6,6 +6,7 @@
 
 #include "pictures/metafileprotocol.h"
 #include "pictures/picturefile.h"
+#include "platform/helperpath.h"
 
 #include <QFile>
 
@@ -50,16 +51,6 @@ struct Fd {
             ::close(fd);
     }
 };
-
-QString executableFolder()
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return {};
-    const QString exe = QFile::decodeName(QByteArray(buffer, n));
-    return exe.left(exe.lastIndexOf(u'/'));
-}
 
 QString signalText(int sig)
 {
@@ -182,12 +173,7 @@ bool isSealed(int pixels)
 
 QString metafileHelperPath()
 {
-    const QString folder = executableFolder();
-    const QString beside = folder + QStringLiteral("/vorundel-metafile");
-    if (::access(QFile::encodeName(beside).constData(), X_OK) == 0)
-        return beside;
-    // Installed: bin/vorundel and libexec/vorundel/vorundel-metafile under one prefix.
-    return folder + QStringLiteral("/../" VORUNDEL_LIBEXEC_RELATIVE "/vorundel-metafile");
+    return helperPath(QStringLiteral("vorundel-metafile"));
 }
 
 QImage decodeMetafileInChild(

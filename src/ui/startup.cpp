@@ -2,6 +2,7 @@
 #include "ui/startup.h"
 
 #include "platform/exitsignals.h"
+#include "platform/helperpath.h"
 #include "settings/collectionfolder.h"
 #include "ui/errorreporter.h"
 #include "ui/exitafterpaint.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -74,11 +74,9 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         for (int i = 0; i < argc; ++i)
             raw << QString::fromLocal8Bit(argv[i]);
         const StartupOptions early = parseCommandLine(raw);
-        // What QCoreApplication::applicationDirPath() will say, before there is one to ask.
-        const QString executableFolder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
         if (!early.usageError)
             preload = std::make_unique<IndexPreload>(
-                TForm1::indexPathIn(chooseCollectionFolder(early.folder, executableFolder, nullptr)));
+                TForm1::indexPathIn(chooseCollectionFolder(early.folder, executableFolder(), nullptr)));
     }
     QApplication app(argc, argv);
     // Installed first and destroyed last, so a second signal during the exit ends the program at
@@ -97,7 +95,7 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         return 2;
     }
     QApplication::setApplicationDisplayName(applicationTitle());
-    const QString folder = chooseCollectionFolder(options.folder, QCoreApplication::applicationDirPath(), [] {
+    const QString folder = chooseCollectionFolder(options.folder, executableFolder(), [] {
         return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open a collection folder (with data.txt)"));
     });
 
@@ -105,8 +103,9 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     // the index read meanwhile, reporting what the load reports.
     // Read afresh when the folder turned out another (a dialog chose it, or Qt's own arguments
     // made the early reading of the command line wrong).
-    if (!preload || preload->path() != TForm1::indexPathIn(folder))
-        preload = std::make_unique<IndexPreload>(TForm1::indexPathIn(folder));
+    const QString indexPath = TForm1::indexPathIn(folder);
+    if (!preload || preload->path() != indexPath)
+        preload = std::make_unique<IndexPreload>(indexPath);
     auto splash = std::make_unique<Tsplashscreen>();
     splash->show();
     splash->repaint();
@@ -114,7 +113,7 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     TForm1 form(folder, std::move(preload));
     splash->hide();
     splash.reset();
-    if (QFileInfo::exists(TForm1::indexPathIn(folder)))
+    if (QFileInfo::exists(indexPath))
         rememberCollectionFolder(folder);
 
     ExitAfterPaint exitAfterPaint;
