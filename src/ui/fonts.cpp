@@ -6,6 +6,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <mutex>
+
 namespace vorundel {
 
 namespace {
@@ -34,14 +36,23 @@ constexpr char kUmingRules[] = R"(<?xml version="1.0"?>
 
 } // namespace
 
+void loadFontConfiguration()
+{
+    static std::once_flag once;
+    // A second caller waits for the first rather than reading the same files again.
+    std::call_once(once, [] { FcInit(); });
+}
+
 void installFontSubstitutions()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    // Must precede the first font engine at these sizes: Qt caches engines. A failure leaves the
-    // desktop's rendering, which only looks different.
+    loadFontConfiguration();
+    // Added here, on the thread that makes the fonts: fontconfig's configuration may be read from
+    // two threads, not changed under one. Must precede the first font engine at these sizes: Qt
+    // caches engines. A failure leaves the desktop's rendering, which only looks different.
     FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kUmingRules), FcFalse);
     QFont::insertSubstitutions(QStringLiteral("新細明體"),
         { QStringLiteral("AR PL UMing TW"), QStringLiteral("AR PL UMing TW MBE"), QStringLiteral("Noto Serif CJK TC"),

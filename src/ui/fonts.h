@@ -5,6 +5,12 @@
 
 namespace vorundel {
 
+// Fontconfig's configuration, read once: the desktop's files take a third of an empty start-up,
+// so the reader reads them on a helper thread while Qt sets itself up. Safe from any thread and
+// before the application object exists.
+void loadFontConfiguration();
+// The above, then our rendering rules and the design's font names mapped to installed faces
+// (the window's thread, before its first font).
 void installFontSubstitutions();
 QFont windowFont(); // "MS Sans Serif", 11 px
 QFont textFont(int pixelSize = 16); // "新細明體"

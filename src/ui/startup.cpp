@@ -3,9 +3,12 @@
 
 #include "platform/exitsignals.h"
 #include "platform/helperpath.h"
+#include "platform/sidethread.h"
 #include "settings/collectionfolder.h"
+#include "ui/afterfirstpaint.h"
 #include "ui/errorreporter.h"
 #include "ui/exitafterpaint.h"
+#include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/indexpreload.h"
 #include "ui/splashscreen.h"
@@ -65,6 +68,8 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
             return 0;
         }
     }
+    // Fontconfig may be called from two threads at once; the splash's font waits for this.
+    SideThread fontConfiguration([] { loadFontConfiguration(); });
     // The index is read from here on, while Qt sets itself up and the splash paints: where the
     // collection is can mostly be told from the command line and the files before the
     // application object exists (not when a folder dialog has to ask).
@@ -113,8 +118,12 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     TForm1 form(folder, std::move(preload));
     splash->hide();
     splash.reset();
-    if (QFileInfo::exists(indexPath))
-        rememberCollectionFolder(folder);
+    // Written once the window is on the screen: the file is written safely, with fsync, a few
+    // milliseconds the start-up need not wait for. Before the program ends in any case.
+    AfterFirstPaint remember(form, [&folder, exists = QFileInfo::exists(indexPath)] {
+        if (exists)
+            rememberCollectionFolder(folder);
+    });
 
     ExitAfterPaint exitAfterPaint;
     if (qEnvironmentVariableIntValue("VORUNDEL_EXIT_AFTER_PAINT") == 1)

@@ -2,6 +2,9 @@
 // Every way the reader can end keeps the marks; a second reader on one collection writes nothing.
 #include "collection.h"
 
+#include "settings/inifile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -144,6 +147,25 @@ TEST_F(EndingsTest, EveryEndingKeepsEveryMarkForTheNextStart)
         EXPECT_EQ(next.messages(), QStringList { QStringLiteral("Marks restored from an earlier run: 3.") });
         EXPECT_EQ(collection.readIndexLines(), kMarked);
         EXPECT_FALSE(QFile::exists(journalPath()));
+    }
+}
+
+// The folder is remembered after the window has painted, and not lost by an exit that comes first.
+TEST_F(EndingsTest, TheCollectionFolderIsRememberedByEveryOrderlyEnding)
+{
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vorundel/vorundel.conf");
+    for (const Ending& e : kEndings) {
+        if (!e.savedAtExit)
+            continue;
+        SCOPED_TRACE(e.name);
+        QFile::remove(config);
+        ReaderChild reader(args({}, e.then));
+        ASSERT_TRUE(reader.ready()) << reader.stderrText().toStdString();
+        if (e.signal)
+            reader.signal(e.signal);
+        EXPECT_EQ(reader.end(), e.ended);
+        EXPECT_EQ(vorundel::IniFile(config).ReadString(QStringLiteral("reader"), QStringLiteral("last"), {}),
+            QDir::cleanPath(collection.path()));
     }
 }
 
