@@ -181,8 +181,9 @@ void TForm1::buildControls()
     }
     Button11 = makeButton(Panel1, "Button11", QStringLiteral("操作說明"), { 672, 8, 75, 25 });
     setTabOrder(previous, Button11);
-    for (QWidget* w : { static_cast<QWidget*>(Label1), static_cast<QWidget*>(TntEdit1), static_cast<QWidget*>(Label2),
-             static_cast<QWidget*>(listjpg), static_cast<QWidget*>(Button11) })
+    // The window's own font is the design's; every text in it is in the text font, the volume
+    // letters too.
+    for (QWidget* w : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         w->setFont(text);
     outer->addWidget(Panel1);
 

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's Chinese text font: its bitmaps at the sizes that have them, smooth outlines above.
+#include "readerfixture.h"
 #include "ui/fonts.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QFontInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QSet>
 
@@ -29,7 +35,29 @@ int greyLevels(const QFont& font)
     return int(levels.size());
 }
 
+class WindowFontsTest : public testing_support::ReaderTest { };
+
 } // namespace
+
+TEST_F(WindowFontsTest, EveryTextInTheWindowIsInTheTextFont)
+{
+    collection.writeIndex({ QStringLiteral("卷一=p1.jpg") });
+    open();
+    EXPECT_EQ(form->font().pixelSize(), 11);
+    int texts = 0;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)
+            && !qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QMenu*>(w))
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(w->font().family(), QStringLiteral("新細明體"));
+        EXPECT_EQ(w->font().pixelSize(), 16);
+        ++texts;
+    }
+    // Two labels, the search box, twelve buttons, the match list, the tree and its hidden header,
+    // the menu.
+    EXPECT_EQ(texts, 19);
+}
 
 TEST(FontsTest, TextFontIsDrawnFromTheFacesBitmapsWhereItHasThem)
 {
