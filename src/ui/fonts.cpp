@@ -66,14 +66,16 @@ QFont windowFont()
 {
     // The design's face when it is installed, else its first stand-in that is: asked for by the
     // design's name, Qt would look up that name's fallbacks too before it takes the stand-in (a
-    // fontconfig sort, about 0.4 ms of start-up).
+    // fontconfig sort, about 0.4 ms of start-up). Looked for in the list of installed families:
+    // hasFamily would ask fontconfig for each name's aliases first (a substitution, 0.3 ms).
     static const QString family = [] {
         installFontSubstitutions();
         const QString design = QStringLiteral("MS Sans Serif");
         QStringList names = QFont::substitutes(design);
         names.prepend(design);
+        const QStringList installed = QFontDatabase::families();
         for (const QString& name : std::as_const(names))
-            if (QFontDatabase::hasFamily(name))
+            if (installed.contains(name, Qt::CaseInsensitive))
                 return name;
         return design;
     }();

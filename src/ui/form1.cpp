@@ -141,6 +141,10 @@ void TForm1::buildControls()
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(41);
+    // The window's own font is the design's; every text in it is in the text font, the volume
+    // letters too. Given to the panel before its controls are made, so none lays out its text in
+    // the window font first (the search box would: a font engine nothing shows).
+    Panel1->setFont(text);
     Label1 = new QLabel(QStringLiteral("檢索"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(0, 8, 32, 16);
@@ -181,10 +185,6 @@ void TForm1::buildControls()
     }
     Button11 = makeButton(Panel1, "Button11", QStringLiteral("操作說明"), { 672, 8, 75, 25 });
     setTabOrder(previous, Button11);
-    // The window's own font is the design's; every text in it is in the text font, the volume
-    // letters too.
-    for (QWidget* w : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        w->setFont(text);
     outer->addWidget(Panel1);
 
     // Upper panel: match list, Splitter2, tree (aligned right, its own width).
@@ -233,6 +233,9 @@ void TForm1::buildControls()
     outer->addWidget(Splitter1);
 
     Frame11 = new TFrame1(this);
+    // It shows no text, but its size hint counts lines of its font: in the text font, as the rest,
+    // no font engine is made for the window font alone.
+    Frame11->setFont(text);
     outer->addWidget(Frame11, 1);
 
     PopupMenu1 = new QMenu(this);
