@@ -179,26 +179,88 @@ void pageLoader(benchmark::State& state, const std::string& path, QImage::Format
         state.SkipWithError("the picture is not in its display format");
 }
 
+// The limit: the file read and decoded by libjpeg-turbo into fresh memory. Null on success, else
+// what failed.
+const char* tjDecodeOnce(tjhandle tj, const std::string& path, int pixelFormat)
+{
+    std::size_t size = 0;
+    const auto jpeg = readAll(path, size);
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(tj, jpeg.get(), (unsigned long)size, &width, &height, &subsampling, &colourspace))
+        return "tjDecompressHeader3 failed";
+    const int pitch = width * tjPixelSize[pixelFormat];
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[std::size_t(pitch) * height]);
+    if (tjDecompress2(tj, jpeg.get(), (unsigned long)size, pixels.get(), width, pitch, height, pixelFormat, 0))
+        return "tjDecompress2 failed";
+    benchmark::DoNotOptimize(pixels.get());
+    return nullptr;
+}
+
 void pageLimit(benchmark::State& state, const std::string& path, int pixelFormat)
 {
     tjhandle tj = tjInitDecompress();
+    for (auto _ : state)
+        if (const char* failed = tjDecodeOnce(tj, path, pixelFormat)) {
+            state.SkipWithError(failed);
+            break;
+        }
+    tjDestroy(tj);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The figure itself: our page shown and the limit's decode, both in every iteration, in turns,
+// so that the machine's changes of pace (seconds long on a shared host) meet both alike. Each
+// side's median is a counter, in milliseconds.
+void pageSideBySide(benchmark::State& state, const std::string& path, QImage::Format expected, int pixelFormat)
+{
+    using Clock = std::chrono::steady_clock;
+    TFrame1 frame;
+    frame.resize(760, 300);
+    frame.show();
+    QCoreApplication::processEvents();
+    const QString file = qs(path);
+    tjhandle tj = tjInitDecompress();
+    std::vector<double> ours, limit;
+    const auto showOurs = [&] {
+        const auto start = Clock::now();
+        frame.showPicture(loadPicture(file));
+        frame.repaint();
+        ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    const auto decodeLimit = [&] {
+        const auto start = Clock::now();
+        const char* failed = tjDecodeOnce(tj, path, pixelFormat);
+        limit.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return failed;
+    };
+    bool limitFirst = false;
     for (auto _ : state) {
-        std::size_t size = 0;
-        const auto jpeg = readAll(path, size);
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        if (tjDecompressHeader3(tj, jpeg.get(), (unsigned long)size, &width, &height, &subsampling, &colourspace)) {
-            state.SkipWithError("tjDecompressHeader3 failed");
+        const char* failed = nullptr;
+        if (limitFirst) {
+            failed = decodeLimit();
+            showOurs();
+        } else {
+            showOurs();
+            failed = decodeLimit();
+        }
+        limitFirst = !limitFirst;
+        if (failed) {
+            state.SkipWithError(failed);
             break;
         }
-        const int pitch = width * tjPixelSize[pixelFormat];
-        std::unique_ptr<unsigned char[]> pixels(new unsigned char[std::size_t(pitch) * height]);
-        if (tjDecompress2(tj, jpeg.get(), (unsigned long)size, pixels.get(), width, pitch, height, pixelFormat, 0)) {
-            state.SkipWithError("tjDecompress2 failed");
-            break;
-        }
-        benchmark::DoNotOptimize(pixels.get());
     }
     tjDestroy(tj);
+    if (frame.Image1->picture().format() != expected)
+        state.SkipWithError("the picture is not in its display format");
+    state.counters["ours_ms"] = median(ours);
+    state.counters["limit_ms"] = median(limit);
 }
 
 void pageQtReader(benchmark::State& state, const std::string& path, QImage::Format expected)
@@ -542,6 +604,9 @@ void registerAll()
     for (const Scan& s : { Scan { "grey", data().grey, QImage::Format_Grayscale8, TJPF_GRAY },
              Scan { "colour", data().colour, QImage::Format_RGB32, TJPF_BGRX } }) {
         const std::string base = std::string("page_display/") + s.name;
+        add(base + "/side_by_side", [s](benchmark::State& st) {
+            pageSideBySide(st, s.path, s.format, s.tjFormat);
+        })->MinTime(2.0);
         add(base + "/ours", [s](benchmark::State& st) { pageOurs(st, s.path, s.format); })->MinTime(1.0);
         add(base + "/loader", [s](benchmark::State& st) { pageLoader(st, s.path, s.format); })->MinTime(1.0);
         add(base + "/limit", [s](benchmark::State& st) { pageLimit(st, s.path, s.tjFormat); })->MinTime(1.0);

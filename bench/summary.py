@@ -47,8 +47,10 @@ def main():
 
     for scan in ("grey", "colour"):
         base = f"page_display/{scan}"
-        at_most(f"page display, {scan}", "ours / tjDecompress2",
-                ratio(time(f"{base}/ours"), time(f"{base}/limit")), 1.10)
+        at_most(f"page display, {scan}", "ours / tjDecompress2, in turns",
+                ratio(counter(f"{base}/side_by_side", "ours_ms"), counter(f"{base}/side_by_side", "limit_ms")), 1.10)
+        rows.append((f"page display, {scan}", "(ours / tjDecompress2, each run alone)",
+                     ratio(time(f"{base}/ours"), time(f"{base}/limit")), "info", None))
         # QImageReader only decodes, so it is compared with our loader alone, without the paint.
         at_most(f"page display, {scan}", "our loader / QImageReader",
                 ratio(time(f"{base}/loader"), time(f"{base}/qimagereader")), 1.00)
