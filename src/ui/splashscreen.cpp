@@ -17,6 +17,9 @@ TPanel::TPanel(const QString& caption, QWidget* parent)
 
 void TPanel::paintEvent(QPaintEvent*)
 {
+    // The first font the program uses: waits here, not before the window is made, for the font
+    // configuration still being read beside it.
+    vorundel::installFontSubstitutions();
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
     qDrawShadePanel(&painter, rect(), palette(), false, 1);
@@ -27,7 +30,6 @@ void TPanel::paintEvent(QPaintEvent*)
 Tsplashscreen::Tsplashscreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
-    vorundel::installFontSubstitutions();
     setObjectName(QStringLiteral("splashscreen"));
     setWindowTitle(QStringLiteral("Vorundel"));
     setFixedSize(328, 141);
