@@ -138,6 +138,8 @@ int check(const QString& path, const char* codeset)
     if (!tree.narrowCodesetRead().empty())
         std::printf("narrow text read as %s%s\n", tree.narrowCodesetRead().c_str(),
             tree.decodedWithoutLoss() ? "" : ", with bytes that do not decode in it (name the code page with --from)");
+    else if (!tree.decodedWithoutLoss())
+        std::printf("marked as UTF-8, with bytes that are not UTF-8\n");
     return kOk;
 }
 
@@ -191,8 +193,12 @@ int rewrite(const QString& path, const char* codeset, const std::optional<QStrin
     }
     if (!tree.decodedWithoutLoss()) {
         // Written out, the characters that did not decode would be gone.
-        printError(QStringLiteral("Not written: \"%1\" does not decode in %2; name its code page with --from.")
-                       .arg(path, QString::fromStdString(tree.narrowCodesetRead())));
+        if (tree.narrowCodesetRead().empty())
+            printError(
+                QStringLiteral("Not written: \"%1\" is marked as UTF-8 but holds bytes that are not UTF-8.").arg(path));
+        else
+            printError(QStringLiteral("Not written: \"%1\" does not decode in %2; name its code page with --from.")
+                           .arg(path, QString::fromStdString(tree.narrowCodesetRead())));
         return kFailed;
     }
     JoinRecords(tree, records);

@@ -332,7 +332,9 @@ void Outline::LoadFromFile(const QString& path, const char* narrowCodeset)
             return !lossy;
         };
         if (utf8Mark) {
-            decodeIn(nullptr);
+            // Marked as UTF-8 yet not all of it: written back, the bytes that are not would be
+            // U+FFFD for good.
+            decodedWithoutLoss_ = decodeIn(nullptr);
         } else if (narrowCodeset) {
             narrowCodesetRead_ = narrowCodeset;
             decodedWithoutLoss_ = decodeIn(narrowCodeset);

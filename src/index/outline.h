@@ -77,8 +77,8 @@ public:
 
     // False after a load that stopped at an error: such a tree is only part of the user's file.
     bool loadCompleted() const noexcept { return loadCompleted_; }
-    // False when the last load met bytes its code page could not decode: writing such a tree
-    // back would replace the user's characters with U+FFFD.
+    // False when the last load met bytes its code page (or, after a UTF-8 mark, UTF-8) could not
+    // decode: writing such a tree back would replace the user's characters with U+FFFD.
     bool decodedWithoutLoss() const noexcept { return decodedWithoutLoss_; }
     // The character set the last load read narrow text in; empty when the file had a mark.
     const std::string& narrowCodesetRead() const noexcept { return narrowCodesetRead_; }

@@ -272,6 +272,12 @@ QString TForm1::indexPath() const
 
 void TForm1::reportUndecodedIndex()
 {
+    if (nodes.narrowCodesetRead().empty()) {
+        reportError(QStringLiteral("The index \"%1\" is shown read-only: it is marked as UTF-8 but holds bytes "
+                                   "that are not UTF-8, and saving it would lose them.")
+                        .arg(QDir::cleanPath(QFileInfo(indexPath()).absoluteFilePath())));
+        return;
+    }
     reportError(
         QStringLiteral("The index \"%1\" is shown read-only: its text is in an unknown code page "
                        "(neither %2 nor CP950), and saving it would lose the characters that do "

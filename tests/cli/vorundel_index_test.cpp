@@ -310,3 +310,16 @@ TEST_F(VorundelIndex, AFileThatDoesNotDecodeIsNeverRewritten)
     EXPECT_EQ(run({ "rewrite", "--from", "CP1252", file }).exitCode, 0);
     EXPECT_EQ(TempFolder::read(file), utf16le(u"Café=p.jpg\r\n", true));
 }
+
+TEST_F(VorundelIndex, AFileMarkedUtf8ThatIsNotIsNeverRewritten)
+{
+    const std::string marked = "\xEF\xBB\xBF" + windowsText("CP1252", "Café=p.jpg\r\n");
+    const QString file = dir.write("data.txt", marked);
+    Result r = run({ "check", file });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1 nodes, 0 headings, 1 notes\nmarked as UTF-8, with bytes that are not UTF-8\n");
+    r = run({ "rewrite", file });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is marked as UTF-8 but holds bytes that are not UTF-8"), std::string::npos) << r.err;
+    EXPECT_EQ(TempFolder::read(file), marked);
+}

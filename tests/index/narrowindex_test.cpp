@@ -43,6 +43,10 @@ TEST(NarrowIndex, CodePageChosen)
             "\xEF\xBB\xBF"
             "A=x.jpg",
             nullptr, u"A=x.jpg", "", true },
+        { "a UTF-8 mark over bytes that are not UTF-8",
+            "\xEF\xBB\xBF"
+            "Caf\xE9=x.jpg",
+            nullptr, u"Caf\uFFFD=x.jpg", "", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -56,8 +56,9 @@ TEST_F(BadInputTest, MalformedIndexTable)
             Written::Rewritten },
         { "odd final byte in UTF-16", utf16le(QStringLiteral("A\r\nB")) + QByteArray("\x41", 1), "", 2,
             Written::Rewritten },
-        { "invalid UTF-8 after the mark", QByteArray("\xEF\xBB\xBFok\r\nbad \xC3\x28 byte\r\n"), "", 2,
-            Written::Rewritten },
+        // Written back, the byte that is not UTF-8 would be lost: shown read-only, said once.
+        { "invalid UTF-8 after the mark", QByteArray("\xEF\xBB\xBFok\r\nbad \xC3\x28 byte\r\n"), "The index \"", 2,
+            Written::Untouched },
         { "a 10 MB single line", utf16le(longLine), "", 1, Written::Rewritten },
         { "a 4,000-deep staircase in 100,000 lines", utf16le(staircase), "", 100000, Written::Rewritten },
     };

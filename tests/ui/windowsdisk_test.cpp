@@ -120,24 +120,39 @@ TEST_F(WindowsDiskTest, AMarkKeepsTheRecordsSpellingOfTheImage)
     EXPECT_EQ(QString::fromStdU16String(std::u16string(form->records[1])), QStringLiteral("p1.bmp|350|600|"));
 }
 
-TEST_F(WindowsDiskTest, AnIndexInAnUnknownCodePageIsShownReadOnlyAndSaidSoOnce)
+TEST_F(WindowsDiskTest, AnIndexThatDoesNotDecodeIsShownReadOnlyAndSaidSoOnce)
 {
-    // Made on a Western Windows: neither UTF-8 nor CP950.
-    const QByteArray western = QByteArray::fromStdString(windowsText("CP1252", "Café=p1.bmp\r\n\tÉté=p1.bmp|3|4|\r\n"));
-    collection.writeFile(QStringLiteral("DATA.TXT"), western);
-    open();
-    ASSERT_EQ(form->nodes.count(), 2);
-    EXPECT_EQ(shownTitle(0), QStringLiteral("Caf\uFFFD"));
-    QTest::qWait(50);
-    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    const QString path = QDir(collection.path()).absoluteFilePath(QStringLiteral("DATA.TXT"));
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("\"%1\"").arg(path))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("read-only"))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("vorundel-index rewrite --from"))) << errors[0].toStdString();
-    clickNode(0);
-    QTest::qWait(20);
-    EXPECT_EQ(errors.size(), 1);
-    close();
-    EXPECT_EQ(read(QStringLiteral("DATA.TXT")), western);
-    EXPECT_FALSE(QFile::exists(collection.file(QStringLiteral("data.txt"))));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* said; // what the message tells to do or why
+    };
+    const std::string western = windowsText("CP1252", "Café=p1.bmp\r\n\tÉté=p1.bmp|3|4|\r\n");
+    const Case cases[] = {
+        // Made on a Western Windows: neither UTF-8 nor CP950.
+        { "unknown code page", QByteArray::fromStdString(western), "vorundel-index rewrite --from" },
+        // An editor put the mark in front of text it never converted.
+        { "UTF-8 mark over other bytes", QByteArray("\xEF\xBB\xBF") + QByteArray::fromStdString(western),
+            "marked as UTF-8 but holds bytes that are not UTF-8" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        collection.writeFile(QStringLiteral("DATA.TXT"), c.bytes);
+        open();
+        ASSERT_EQ(form->nodes.count(), 2);
+        EXPECT_EQ(shownTitle(0), QStringLiteral("Caf\uFFFD"));
+        QTest::qWait(50);
+        ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+        const QString path = QDir(collection.path()).absoluteFilePath(QStringLiteral("DATA.TXT"));
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("\"%1\"").arg(path))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("read-only"))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QLatin1String(c.said))) << errors[0].toStdString();
+        clickNode(0);
+        QTest::qWait(20);
+        EXPECT_EQ(errors.size(), 1);
+        close();
+        EXPECT_EQ(read(QStringLiteral("DATA.TXT")), c.bytes);
+        EXPECT_FALSE(QFile::exists(collection.file(QStringLiteral("data.txt"))));
+    }
 }
