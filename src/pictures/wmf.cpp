@@ -3,6 +3,7 @@
 
 #include "pictures/picturefile.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringDecoder>
@@ -414,29 +415,11 @@ QString textOf(const char* str)
     return decoder.decode(QByteArrayView(str));
 }
 
-void drawText(WmfCanvas& canvas, wmfAPI*, wmfDrawText_t* text)
+// The face a metafile font is drawn in, pixelSize pixels high.
+QFont qtFontOf(const wmfFont* font, int pixelSize)
 {
-    if (!text->str)
-        return;
-    QPainter& p = *canvas.painter;
-    const wmfDC* dc = text->dc;
-    const wmfFont* font = dc->font;
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (text->flags & ETO_OPAQUE)
-        p.fillRect(rectOf(text->TL, text->BR), colorOf(dc->bgcolor));
-    if (text->flags & ETO_CLIPPED)
-        p.setClipRect(rectOf(text->TL, text->BR), Qt::IntersectClip);
-    if (dc->bgmode == OPAQUE) {
-        const QPolygonF box { pointOf(text->bbox.TL), pointOf(text->bbox.TR), pointOf(text->bbox.BR),
-            pointOf(text->bbox.BL) };
-        p.setPen(Qt::NoPen);
-        p.setBrush(colorOf(dc->bgcolor));
-        p.drawPolygon(box);
-    }
-
     QFont qfont(font && font->lfFaceName ? QString::fromLatin1(font->lfFaceName) : QStringLiteral("Sans"));
-    qfont.setPixelSize(std::max(1, int(std::lround(text->font_height * canvas.scaleY))));
+    qfont.setPixelSize(std::max(1, pixelSize));
     if (font) {
         qfont.setItalic(font->lfItalic);
         qfont.setUnderline(font->lfUnderline);
@@ -444,8 +427,74 @@ void drawText(WmfCanvas& canvas, wmfAPI*, wmfDrawText_t* text)
         if (font->lfWeight > 0)
             qfont.setWeight(QFont::Weight(std::clamp(int(font->lfWeight), 1, 1000)));
     }
+    return qfont;
+}
+
+// libwmf places text (centred, right-aligned) and sizes its background box by the width of the
+// string in a font of height 1; its own guess comes from the PostScript fonts it maps the names
+// to, wider or narrower than the faces the text is drawn in, so centred titles ran off the page
+// and boxes covered their neighbours. The width here is that of the face drawn.
+float qtStringWidth(wmfAPI*, wmfFont* font, char* str)
+{
+    if (!str)
+        return 0;
+    constexpr int kPixels = 256;
+    const QFontMetricsF metrics(qtFontOf(font, kPixels));
+    return float(metrics.horizontalAdvance(textOf(str)) / kPixels);
+}
+
+// Where the string and its background box lie. libwmf multiplies the string's width by the font
+// height in device units of the y axis and lays the result along x: where the window maps onto
+// its device space with unequal scales (an 11 x 8.5 inch page onto 1024 x 1024), centred and
+// right-aligned text is placed off its point and the box covers what lies beside it. And it
+// centres right-aligned text on its point (it tests TA_CENTER's bits, which hold TA_RIGHT's).
+// Both are placed along the baseline from the alignment point, at the width the text is drawn in.
+struct TextPlace {
+    QPointF start;
+    QPolygonF box;
+};
+
+TextPlace textPlaceOf(const WmfCanvas& canvas, const wmfDrawText_t* text, double drawnWidth)
+{
+    const QPointF tl = pointOf(text->bbox.TL), tr = pointOf(text->bbox.TR), bl = pointOf(text->bbox.BL);
+    const QPointF along = tr - tl;
+    double k = drawnWidth / std::hypot(along.x() * canvas.scaleX, along.y() * canvas.scaleY);
+    if (!std::isfinite(k) || k <= 0)
+        k = 1;
+    const int horizontal = text->dc->textalign & (TA_CENTER | TA_RIGHT);
+    // The part of the box left of the point: as libwmf placed it, and as GDI places it.
+    const double placed = horizontal != 0 ? 0.5 : 0.0;
+    const double wanted = horizontal == TA_CENTER ? 0.5 : horizontal == TA_RIGHT ? 1.0 : 0.0;
+    const QPointF shift = (placed - wanted * k) * along;
+    const QPointF left = tl + shift, lower = bl + shift;
+    return { pointOf(text->pt) + shift, QPolygonF { left, left + k * along, lower + k * along, lower } };
+}
+
+void drawText(WmfCanvas& canvas, wmfAPI*, wmfDrawText_t* text)
+{
+    if (!text->str)
+        return;
+    QPainter& p = *canvas.painter;
+    const wmfDC* dc = text->dc;
+    const wmfFont* font = dc->font;
+    const QFont qfont = qtFontOf(font, int(std::lround(text->font_height * canvas.scaleY)));
+    const QString string = textOf(text->str);
+    const TextPlace place
+        = textPlaceOf(canvas, text, QFontMetricsF(qfont).horizontalAdvance(string) * canvas.textStretch);
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (text->flags & ETO_OPAQUE)
+        p.fillRect(rectOf(text->TL, text->BR), colorOf(dc->bgcolor));
+    if (text->flags & ETO_CLIPPED)
+        p.setClipRect(rectOf(text->TL, text->BR), Qt::IntersectClip);
+    if (dc->bgmode == OPAQUE) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colorOf(dc->bgcolor));
+        p.drawPolygon(place.box);
+    }
+
     // Text is laid out in pixels so the font size is not rounded in metafile units.
-    const QPointF at = p.transform().map(pointOf(text->pt));
+    const QPointF at = p.transform().map(place.start);
     p.resetTransform();
     p.translate(at);
     // GDI scales a font with the mapping on both axes: where the window maps onto the frame
@@ -458,7 +507,7 @@ void drawText(WmfCanvas& canvas, wmfAPI*, wmfDrawText_t* text)
     // QPainter fills behind text in its opaque mode, which the last shape left set (for its
     // hatches); the background box, when the mode asks for one, is drawn above.
     p.setBackgroundMode(Qt::TransparentMode);
-    p.drawText(QPointF(0, 0), textOf(text->str));
+    p.drawText(QPointF(0, 0), string);
     p.restore();
 }
 
@@ -817,6 +866,8 @@ QImage decodeWmf(const QByteArray& data, const QString& path, const PictureTarge
         wmfAPI* api;
         ~Destroy() { wmf_api_destroy(api); }
     } destroy { api };
+    if (auto* fonts = static_cast<wmfFontData*>(api->font_data))
+        fonts->stringwidth = qtStringWidth;
 
     const auto invalid = [&] { return pictureError(path, QStringLiteral("invalid metafile")); };
     wmfD_Rect drawn {};

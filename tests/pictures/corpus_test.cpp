@@ -112,7 +112,9 @@ const CorpusCase kCorpus[] = {
     { "wmf/drawing.wmf", { 110, 110 }, nullptr, { 3, 50, 8, 10 } },
     { "wmf/fjftest.wmf", { 794, 1123 }, nullptr },
     { "wmf/formula1.wmf", { 222, 41 }, nullptr }, // no mapping mode, window in twips: was blank
-    { "wmf/fulltest.wmf", { 1056, 816 }, nullptr },
+    // Text placed and boxed by libwmf's own widths: the title ran off the left edge and the box
+    // behind "Times New Roman" covered the "It" of "Italic" beside it.
+    { "wmf/fulltest.wmf", { 1056, 816 }, nullptr, { 822, 447, 12, 20 } },
     { "wmf/p0000001.wmf", { 352, 109 }, nullptr },
     { "wmf/sample.wmf", { 302, 271 }, nullptr },
 };

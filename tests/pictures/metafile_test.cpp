@@ -298,6 +298,60 @@ TEST(PictureWmf, TextFollowsAnUnequalMapping)
     EXPECT_NEAR(double(squeezed) / usual, 0.5, 0.1) << usual << " and " << squeezed << " pixels";
 }
 
+struct AlignCase {
+    const char* name;
+    quint16 align; // TA_LEFT, TA_RIGHT or TA_CENTER, on the baseline
+    quint16 x; // the reference point, window units
+    double fixed; // the part of the text's width left of the point
+};
+
+class PictureWmfAlignedText : public testing::TestWithParam<AlignCase> { };
+
+// libwmf lays a width measured in device units of the y axis along x: on a page whose window
+// maps onto its device space with unequal scales (this one by 2:1), centred or right-aligned
+// text landed off its point and its background box was twice as wide as the text.
+TEST_P(PictureWmfAlignedText, SitsOnItsPointWithItsBoxAroundIt)
+{
+    constexpr quint16 kSetTextAlign = 0x012E, kSetBkMode = 0x0102, kSetBkColor = 0x0201, taBaseline = 24;
+    const AlignCase& c = GetParam();
+    const QColor yellow(255, 255, 0);
+    LittleEndianBytes records;
+    wmfRecord(records, kSetMapMode, { 8 }); // MM_ANISOTROPIC: 1440 × 720 onto libwmf's 1024 × 1024
+    window(records);
+    // A frame round the page: the drawing fills it, so its place is kept as it is.
+    solidBrush(records, Qt::white);
+    rectangle(records, QRect(0, 0, 1440, 720));
+    wmfRecord(records, kSetTextAlign, { quint16(c.align | taBaseline) });
+    wmfRecord(records, kSetBkMode, { 2 }); // OPAQUE
+    wmfRecord(records, kSetBkColor, { quint16(colorRef(yellow) & 0xffff), quint16(colorRef(yellow) >> 16) });
+    arialFont(records);
+    text(records, "Hello", c.x, 500);
+    TempFolder folder;
+    const QImage image = loadPicture(folder.write("aligned.wmf", wmfPlaceable({ 1440, 720 }, 1440, 2, records.data())));
+    ASSERT_EQ(image.size(), QSize(96, 48));
+    int inkLeft = 96, inkRight = -1, boxLeft = 96, boxRight = -1;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x) {
+            const QColor pixel(image.pixel(x, y));
+            if (qGray(pixel.rgb()) < 100)
+                inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+            else if (pixel.blue() < 100 && pixel.red() > 200)
+                boxLeft = std::min(boxLeft, x), boxRight = std::max(boxRight, x);
+        }
+    ASSERT_GT(inkRight - inkLeft, 20) << "no text";
+    const double point = c.x / 15.0; // pixels
+    const double width = inkRight - inkLeft + 1;
+    EXPECT_NEAR(inkLeft + c.fixed * width, point, 3) << "ink " << inkLeft << ".." << inkRight;
+    EXPECT_LE(boxLeft, inkLeft + 1);
+    EXPECT_GE(boxRight, inkRight - 1);
+    EXPECT_LE(boxRight - boxLeft + 1, width + 6) << "box " << boxLeft << ".." << boxRight;
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, PictureWmfAlignedText,
+    testing::Values(
+        AlignCase { "left", 0, 240, 0 }, AlignCase { "centre", 6, 720, 0.5 }, AlignCase { "right", 2, 1200, 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct WindowCase {
     const char* name;
     QSize box;
