@@ -149,7 +149,8 @@ void addDefaultViewport(QByteArray& data)
 
 } // namespace
 
-QImage decodeEmf(const QByteArray& data, const QString& path, const PictureTarget& target)
+QImage decodeEmf(
+    const QByteArray& data, const QString& path, const PictureTarget& target, const SvgObserver& beforeDrawing)
 {
     // libemf2svg trusts what it is given, so only a real EMF header gets that far.
     if (data.size() < kHeaderMinSize || quint32(readInt(data, 0)) != kEmrHeader
@@ -180,6 +181,8 @@ QImage decodeEmf(const QByteArray& data, const QString& path, const PictureTarge
     if (!ok || !svg || svgLength == 0)
         throw pictureError(path, QStringLiteral("invalid metafile"));
 
+    if (beforeDrawing)
+        beforeDrawing(QByteArrayView(svg, qsizetype(svgLength)));
     QSvgRenderer renderer(QByteArray(svg, qsizetype(svgLength)));
     if (!renderer.isValid())
         throw pictureError(path, QStringLiteral("invalid metafile"));

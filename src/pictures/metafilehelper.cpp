@@ -5,9 +5,13 @@
 // Qt and fontconfig start once, here; each picture is drawn by a fresh fork of this warm process
 // (forked and warmed up ahead, while the reader shows the previous page), which sets its limits
 // before it opens the file, draws into the reader's memfd and dies with whatever the file did to it.
+// An EMF's drawing process tells the server the fonts and characters of its text before it draws;
+// checked, they go to the next picture's process, which draws them once while it waits, so that
+// the same file's next page finds its fonts ready.
 #include "pictures/emf.h"
 #include "pictures/metafileprotocol.h"
 #include "pictures/picturefile.h"
+#include "pictures/textruns.h"
 #include "pictures/wmf.h"
 #include "platform/error.h"
 
@@ -29,6 +33,7 @@
 #include <iterator>
 #include <malloc.h>
 #include <new>
+#include <optional>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -36,6 +41,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,6 +57,15 @@ using namespace vorundel::metafileprotocol;
 
 namespace {
 
+// The server's messages to a spare (the picture's request, text runs to draw ahead) start so.
+enum class SpareMessage : std::uint32_t { request = 1, textRuns = 2 };
+
+QByteArray spareMessage(SpareMessage type, const QByteArray& body)
+{
+    const auto tag = std::uint32_t(type);
+    return QByteArray(reinterpret_cast<const char*>(&tag), sizeof tag) + body;
+}
+
 void send(const Reply& reply, const QByteArray& text = {})
 {
     QByteArray message(reinterpret_cast<const char*>(&reply), sizeof reply);
@@ -58,25 +73,34 @@ void send(const Reply& reply, const QByteArray& text = {})
     while (::send(kSocketFd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) < 0 && errno == EINTR) { }
 }
 
-// The request; false when the message is not one. A descriptor sent along is not asked for and
-// is closed.
-bool receive(int socket, Request& request, QString& path, bool& closed)
+// The request (after the server's tag in a spare); false when the message is not one. A
+// descriptor sent along is not asked for and is closed.
+bool receive(int socket, Request& request, QString& path, bool& closed, bool tagged = false)
 {
-    char buffer[sizeof(Request) + 8192];
+    char buffer[sizeof(std::uint32_t) + sizeof(Request) + 8192];
     int stray = -1;
     bool truncated = false;
-    const ssize_t n = receiveWithFd(socket, buffer, sizeof buffer, stray, truncated);
+    ssize_t n = receiveWithFd(socket, buffer, sizeof buffer, stray, truncated);
     if (stray >= 0)
         ::close(stray);
     closed = n <= 0;
     if (closed)
         return false;
+    const char* body = buffer;
+    if (tagged) {
+        std::uint32_t tag = 0;
+        std::memcpy(&tag, buffer, std::min(sizeof tag, size_t(n)));
+        if (n < ssize_t(sizeof tag) || tag != std::uint32_t(SpareMessage::request))
+            return false;
+        body += sizeof tag;
+        n -= ssize_t(sizeof tag);
+    }
     if (n < ssize_t(sizeof(Request)) || truncated) {
-        std::memcpy(&request, buffer, std::min(sizeof request, size_t(n)));
+        std::memcpy(&request, body, std::min(sizeof request, size_t(n)));
         return false;
     }
-    std::memcpy(&request, buffer, sizeof request);
-    path = QString::fromLocal8Bit(buffer + sizeof request, n - qsizetype(sizeof request));
+    std::memcpy(&request, body, sizeof request);
+    path = QString::fromLocal8Bit(body + sizeof request, n - qsizetype(sizeof request));
     return true;
 }
 
@@ -161,8 +185,9 @@ bool writeAll(int fd, const uchar* data, qsizetype size)
     return true;
 }
 
-// The drawing process: limits first, then the file; never returns.
-[[noreturn]] void draw(const Request& request, const QString& path, PixelBuffer& pixels)
+// The drawing process: limits first, then the file; never returns. Its text runs go to the
+// server on its own socket.
+[[noreturn]] void draw(const Request& request, const QString& path, PixelBuffer& pixels, int server)
 {
     if (request.cpuSeconds > 0) {
         // Counted from now: the warming-up this process did before is not the picture's. The hard
@@ -186,7 +211,16 @@ bool writeAll(int fd, const uchar* data, qsizetype size)
         const QByteArray data = readPictureFile(path);
         const PictureTarget target
             = [&](QSize size, QImage::Format format) { return pixelsIn(pixels, path, size, format); };
-        QImage image = request.kind == 0 ? decodeWmf(data, path, target) : decodeEmf(data, path, target);
+        // Told before QtSvg reads the SVG: the next process has this picture's parse and paint to
+        // draw them in. Never waited for: a full socket loses the runs, not the picture.
+        const SvgObserver tell = [server](QByteArrayView svg) {
+            const std::vector<TextRun> runs = textRunsOfSvg(svg);
+            if (runs.empty())
+                return;
+            const QByteArray message = encodeTextRuns(runs);
+            (void)!::send(server, message.constData(), size_t(message.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        };
+        QImage image = request.kind == 0 ? decodeWmf(data, path, target) : decodeEmf(data, path, target, tell);
         reply = { ReplyType::picture, 0, request.id, image.width(), image.height(), int(image.format()),
             int(image.bytesPerLine()) };
         // A decoder that drew elsewhere: its pixels go into the memfd after all.
@@ -245,15 +279,61 @@ struct Spare {
     int socket = -1; // the server's end; the spare's own ends when the process does
 };
 
+// What the server has sent a spare: text runs to draw ahead are taken in as they come; the
+// request is left for receive.
+struct Inbox {
+    int socket;
+    std::vector<TextRun> runs; // not drawn yet
+
+    // True once the request (or the end of the socket) is next; takes in the runs before it.
+    bool asked()
+    {
+        for (;;) {
+            pollfd ready { socket, POLLIN, 0 };
+            if (::poll(&ready, 1, 0) == 0)
+                return false;
+            std::uint32_t tag = 0;
+            if (::recv(socket, &tag, sizeof tag, MSG_PEEK | MSG_DONTWAIT) != ssize_t(sizeof tag)
+                || tag != std::uint32_t(SpareMessage::textRuns))
+                return true;
+            char buffer[sizeof tag + textruns::kMessageSize];
+            int stray = -1;
+            bool truncated = false;
+            const ssize_t n = receiveWithFd(socket, buffer, sizeof buffer, stray, truncated);
+            if (stray >= 0)
+                ::close(stray);
+            if (n <= 0)
+                return true;
+            if (truncated)
+                continue;
+            // The server checked them; checked again all the same, since it costs nothing.
+            if (auto checked = decodeTextRuns(QByteArrayView(buffer + sizeof tag, n - ssize_t(sizeof tag))))
+                runs.insert(runs.end(), checked->begin(), checked->end());
+        }
+    }
+};
+
+// Draws the runs taken in so far, as long as the request is not there.
+void preDraw(Inbox& inbox)
+{
+    while (!inbox.runs.empty() && !inbox.asked()) {
+        const std::vector<TextRun> runs = std::exchange(inbox.runs, {});
+#ifdef VORUNDEL_TEST_CRASH_WHILE_PREDRAWING
+        // Tests' build only: a spare that dies here, having said so in the file named.
+        if (const char* marker = std::getenv("VORUNDEL_TEST_CRASH_MARKER"))
+            QFile(QString::fromLocal8Bit(marker)).open(QIODevice::WriteOnly);
+        std::abort();
+#endif
+        preDrawTextRuns(runs, [&inbox] { return inbox.asked(); });
+    }
+}
+
 // What the spare does before its request comes: everything a picture would, on our own bytes, and
 // its pixels made pixelBytes large. Stops as soon as the request is there (small pictures in a
 // quick row): what is left undone would cost that picture more than it saves.
-void warmSpare(int socket, PixelBuffer& pixels, qint64 pixelBytes)
+void warmSpare(Inbox& inbox, PixelBuffer& pixels, qint64 pixelBytes)
 {
-    const auto asked = [socket] {
-        pollfd request { socket, POLLIN, 0 };
-        return ::poll(&request, 1, 0) != 0;
-    };
+    const auto asked = [&inbox] { return inbox.asked(); };
     // Memory the picture takes from the heap is kept rather than given back, and large blocks come
     // from the heap too, so that what is faulted in below serves them.
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
@@ -292,6 +372,7 @@ void warmSpare(int socket, PixelBuffer& pixels, qint64 pixelBytes)
         }
     for (void* block : blocks)
         std::free(block);
+    preDraw(inbox);
 }
 
 // Forks a spare, its pixel buffer made pixelBytes large; the server's other ends (closeInSpare)
@@ -313,13 +394,23 @@ Spare forkSpare(const std::vector<int>& closeInSpare, qint64 pixelBytes)
         const rlimit noCore { 0, 0 }; // a crash is expected now and then; its dump is of no use
         ::setrlimit(RLIMIT_CORE, &noCore);
         PixelBuffer pixels;
-        warmSpare(pair[1], pixels, pixelBytes);
+        Inbox inbox { pair[1], {} };
+        warmSpare(inbox, pixels, pixelBytes);
+        // Runs that come while it waits are drawn too.
+        for (;;) {
+            preDraw(inbox);
+            if (inbox.asked())
+                break;
+            pollfd ready { pair[1], POLLIN, 0 };
+            if (::poll(&ready, 1, -1) < 0 && errno != EINTR)
+                break;
+        }
         Request request {};
         QString path;
         bool closed = false;
-        if (!receive(pair[1], request, path, closed))
+        if (!receive(pair[1], request, path, closed, true))
             ::_exit(closed ? 0 : 2);
-        draw(request, path, pixels);
+        draw(request, path, pixels, pair[1]);
     }
     ::close(pair[1]);
     if (pid < 0) {
@@ -333,7 +424,22 @@ struct Drawing {
     pid_t pid;
     int socket;
     std::uint64_t request;
+    bool toldRuns = false; // one message of runs per picture; any more are not read
 };
+
+// A drawing process's message: its text runs, checked here (the process read an untrusted file)
+// and passed on, rebuilt from the checked fields, to the spare that draws the next picture. Drawn
+// there, never here: what a font does wrong must not reach the server.
+void passOn(const char* message, ssize_t size, bool truncated, const Spare& spare)
+{
+    if (truncated || spare.socket < 0)
+        return;
+    const std::optional<std::vector<TextRun>> runs = decodeTextRuns(QByteArrayView(message, size));
+    if (!runs || runs->empty())
+        return;
+    const QByteArray body = spareMessage(SpareMessage::textRuns, encodeTextRuns(*runs));
+    (void)!::send(spare.socket, body.constData(), size_t(body.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
 } // namespace
 
@@ -373,9 +479,28 @@ int main(int argc, char** argv)
             return 1;
         }
         // A drawing process's end of its socket closes as it ends: its status goes to the reader.
+        // Before that it may send its text runs.
         for (size_t i = 0; i < drawings.size(); ++i) {
             if (!fds[1 + i].revents)
                 continue;
+            if (fds[1 + i].revents & POLLIN) {
+                char message[textruns::kMessageSize + 1];
+                int stray = -1;
+                bool truncated = false;
+                const ssize_t n = !drawings[i].toldRuns
+                    ? receiveWithFd(drawings[i].socket, message, sizeof message, stray, truncated)
+                    : ::recv(drawings[i].socket, message, sizeof message, MSG_DONTWAIT);
+                if (stray >= 0)
+                    ::close(stray);
+                if (n > 0) {
+                    if (!drawings[i].toldRuns)
+                        passOn(message, n, truncated, spare);
+                    drawings[i].toldRuns = true;
+                    continue;
+                }
+                if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                    continue;
+            }
             int status = 0;
             while (::waitpid(drawings[i].pid, &status, 0) < 0 && errno == EINTR) { }
             send({ ReplyType::exited, status, drawings[i].request, 0, 0, 0, 0 });
@@ -412,8 +537,8 @@ int main(int argc, char** argv)
         send({ ReplyType::started, spare.pid, request.id, 0, 0, 0, 0 });
         // The request goes on to the spare as it came. Should the spare be gone, its socket closes
         // all the same and its status is what the reader hears.
-        QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
-        body += QFile::encodeName(path);
+        const QByteArray body = spareMessage(SpareMessage::request,
+            QByteArray(reinterpret_cast<const char*>(&request), sizeof request) + QFile::encodeName(path));
         while (::send(spare.socket, body.constData(), size_t(body.size()), MSG_NOSIGNAL) < 0 && errno == EINTR) { }
         drawings.push_back({ spare.pid, spare.socket, request.id });
         spare = {};
