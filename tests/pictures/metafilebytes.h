@@ -151,4 +151,34 @@ inline QByteArray emfFile(QRect bounds, QRect frame, const QByteArray& records, 
     return out.data();
 }
 
+// The records of one line of text in a font of its own: EMR_EXTCREATEFONTINDIRECTW (a LOGFONTW of
+// the height in logical units, the weight, italic or not, the face), EMR_SELECTOBJECT, and
+// EMR_EXTTEXTOUTW at (x, y).
+inline QByteArray emfText(
+    quint32 handle, const QString& face, int height, int weight, bool italic, QPoint at, const QString& text)
+{
+    LittleEndianBytes out;
+    out.u32(82).u32(8 + 4 + 92).u32(handle); // EMR_EXTCREATEFONTINDIRECTW
+    out.i32(-height).i32(0).i32(0).i32(0).i32(weight);
+    out.u8(italic ? 1 : 0).u8(0).u8(0).u8(1).u8(0).u8(0).u8(0).u8(0); // italic, ..., DEFAULT_CHARSET
+    for (int i = 0; i < 32; ++i)
+        out.u16(i < face.size() ? face[i].unicode() : 0);
+    out.u32(37).u32(12).u32(handle); // EMR_SELECTOBJECT
+    const quint32 chars = quint32(text.size());
+    const quint32 stringBytes = (chars * 2 + 3) / 4 * 4;
+    const quint32 size = 76 + stringBytes + 4 * chars;
+    out.u32(84).u32(size); // EMR_EXTTEXTOUTW
+    out.i32(0).i32(0).i32(-1).i32(-1); // bounds not computed
+    out.u32(1).u32(0).u32(0); // GM_COMPATIBLE; scales (floats) 0
+    out.i32(at.x()).i32(at.y()).u32(chars).u32(76).u32(0); // reference point, count, string offset, options
+    out.i32(0).i32(0).i32(-1).i32(-1).u32(76 + stringBytes); // no clip; advances after the string
+    for (const QChar c : text)
+        out.u16(c.unicode());
+    for (quint32 i = chars * 2; i < stringBytes; i += 2)
+        out.u16(0);
+    for (quint32 i = 0; i < chars; ++i)
+        out.u32(quint32(height * 6 / 10));
+    return out.data();
+}
+
 } // namespace vorundel::test

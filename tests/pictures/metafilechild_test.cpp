@@ -12,11 +12,14 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vorundel;
@@ -43,6 +46,15 @@ QString slowWmfPage(const TempFolder& folder)
         wmfRecord(records, 0x041B, { quint16(y + 300), quint16(x + 600), y, x }); // RECTANGLE
     }
     return folder.write("slow.wmf", wmfPlaceable({ 1440, 720 }, 1440, 1, records.data()));
+}
+
+// An EMF page of text in two fonts.
+QString textPage(const TempFolder& folder, const char* name, const QString& face, const QString& other, bool italic)
+{
+    LittleEndianBytes records;
+    records.bytes(emfText(1, face, 40, 400, false, { 20, 60 }, QStringLiteral("Quartz 1509")));
+    records.bytes(emfText(2, other, 30, 700, italic, { 20, 140 }, QStringLiteral("glyph ÀΩ")));
+    return folder.write(name, emfFile(QRect(0, 0, 399, 199), QRect(0, 0, 10583, 5292), records.data(), 3));
 }
 
 // The message a load gives; "(cancelled)" for the null image of a stopped one.
@@ -222,4 +234,44 @@ TEST(PictureChild, MissingHelperIsAMessage)
 TEST(PictureChild, HelperIsFoundBesideTheExecutable)
 {
     EXPECT_EQ(metafileHelperPath(), QStringLiteral(VORUNDEL_BUILD_DIR "/vorundel-metafile"));
+}
+
+// The process that draws the next page has drawn this page's fonts ahead (given the time to):
+// only its caches differ, so a page in other fonts, and the same page again, come out as in
+// process.
+TEST(PictureChild, PagesAfterOneWhoseFontsWereDrawnAheadAreTheSame)
+{
+    TempFolder folder;
+    const QString first
+        = textPage(folder, "first.emf", QStringLiteral("Arial"), QStringLiteral("Times New Roman"), true);
+    const QString other
+        = textPage(folder, "other.emf", QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"), false);
+    for (const QString& page : { first, other, first, first }) {
+        const QImage child = decodeMetafileInChild(MetafileKind::emf, page);
+        EXPECT_EQ(child, decodeEmf(readPictureFile(page), page)) << page.toStdString();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+// A spare that dies while it draws runs ahead is replaced as any spare that dies: the next page
+// costs a fork, and shows.
+TEST(PictureChild, SpareThatCrashesWhileDrawingAheadCostsTheNextPageNothingButTime)
+{
+    TempFolder folder;
+    const QString first
+        = textPage(folder, "first.emf", QStringLiteral("Arial"), QStringLiteral("Times New Roman"), true);
+    const QString other
+        = textPage(folder, "other.emf", QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"), false);
+    const QString marker = folder.path("crashed");
+    ::setenv("VORUNDEL_TEST_CRASH_MARKER", QFile::encodeName(marker).constData(), 1);
+    MetafileChildOptions options;
+    options.helper = QStringLiteral(VORUNDEL_BUILD_DIR "/crashingmetafilehelper");
+    const QImage firstChild = decodeMetafileInChild(MetafileKind::emf, first, {}, options);
+    ::unsetenv("VORUNDEL_TEST_CRASH_MARKER"); // the helper has it
+    for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(QFile::exists(marker)) << "the spare did not start drawing ahead";
+    EXPECT_EQ(firstChild, decodeEmf(readPictureFile(first), first));
+    EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, other, {}, options), decodeEmf(readPictureFile(other), other));
+    EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, first, {}, options), decodeEmf(readPictureFile(first), first));
 }

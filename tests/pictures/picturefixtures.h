@@ -14,6 +14,7 @@ namespace vorundel::test {
 // Metafiles are little-endian records; the tests build theirs field by field.
 class LittleEndianBytes {
 public:
+    LittleEndianBytes& u8(quint8 v) { return put(v); }
     LittleEndianBytes& u16(quint16 v) { return put(v); }
     LittleEndianBytes& i16(qint16 v) { return put(v); }
     LittleEndianBytes& u32(quint32 v) { return put(v); }
