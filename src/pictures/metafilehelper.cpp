@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
 #include <iterator>
 #include <malloc.h>
 #include <new>
@@ -265,9 +266,18 @@ void warmUp()
         painter.drawText(QPointF(1, 12), QStringLiteral("Ag1"));
     }
     painter.end();
-    QSvgRenderer svg(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"16\">"
-                                       "<path d=\"M 0,0 L 8,8\" stroke=\"#000000\"/><text x=\"1\" y=\"12\" "
-                                       "font-family=\"Arial\" font-size=\"12\">Ag1</text></svg>"));
+    // A picture in the SVG as libemf2svg embeds one: QtSvg's image path loads Qt's image format
+    // plugins, which every fork would otherwise load again.
+    QSvgRenderer svg(QByteArrayLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"64\" "
+        "height=\"16\"><path d=\"M 0,0 L 8,8\" stroke=\"#000000\"/><text x=\"1\" y=\"12\" font-family=\"Arial\" "
+        "font-size=\"12\">Ag1</text><image x=\"0\" y=\"0\" width=\"1\" height=\"1\" xlink:href=\"data:image/png;"
+        "base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC\"/></"
+        "svg>"));
+    // libemf2svg converts the file's UTF-16 text with iconv: its conversion module, loaded on first
+    // use, stays loaded while one conversion is open.
+    static const iconv_t utf16 = ::iconv_open("UTF-8", "UTF-16LE");
+    (void)utf16;
     QPainter again(&image);
     svg.render(&again);
 }
