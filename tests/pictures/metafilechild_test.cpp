@@ -21,6 +21,7 @@
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace vorundel;
 using namespace vorundel::test;
@@ -55,6 +56,13 @@ QString textPage(const TempFolder& folder, const char* name, const QString& face
     records.bytes(emfText(1, face, 40, 400, false, { 20, 60 }, QStringLiteral("Quartz 1509")));
     records.bytes(emfText(2, other, 30, 700, italic, { 20, 140 }, QStringLiteral("glyph ÀΩ")));
     return folder.write(name, emfFile(QRect(0, 0, 399, 199), QRect(0, 0, 10583, 5292), records.data(), 3));
+}
+
+// Two such pages with no font in common.
+std::pair<QString, QString> textPages(const TempFolder& folder)
+{
+    return { textPage(folder, "first.emf", QStringLiteral("Arial"), QStringLiteral("Times New Roman"), true),
+        textPage(folder, "other.emf", QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"), false) };
 }
 
 // The message a load gives; "(cancelled)" for the null image of a stopped one.
@@ -242,10 +250,7 @@ TEST(PictureChild, HelperIsFoundBesideTheExecutable)
 TEST(PictureChild, PagesAfterOneWhoseFontsWereDrawnAheadAreTheSame)
 {
     TempFolder folder;
-    const QString first
-        = textPage(folder, "first.emf", QStringLiteral("Arial"), QStringLiteral("Times New Roman"), true);
-    const QString other
-        = textPage(folder, "other.emf", QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"), false);
+    const auto [first, other] = textPages(folder);
     for (const QString& page : { first, other, first, first }) {
         const QImage child = decodeMetafileInChild(MetafileKind::emf, page);
         EXPECT_EQ(child, decodeEmf(readPictureFile(page), page)) << page.toStdString();
@@ -258,10 +263,7 @@ TEST(PictureChild, PagesAfterOneWhoseFontsWereDrawnAheadAreTheSame)
 TEST(PictureChild, SpareThatCrashesWhileDrawingAheadCostsTheNextPageNothingButTime)
 {
     TempFolder folder;
-    const QString first
-        = textPage(folder, "first.emf", QStringLiteral("Arial"), QStringLiteral("Times New Roman"), true);
-    const QString other
-        = textPage(folder, "other.emf", QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"), false);
+    const auto [first, other] = textPages(folder);
     const QString marker = folder.path("crashed");
     ::setenv("VORUNDEL_TEST_CRASH_MARKER", QFile::encodeName(marker).constData(), 1);
     MetafileChildOptions options;
