@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <spawn.h>
@@ -215,52 +216,82 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The figure itself: our page shown and the limit's decode, both in every iteration, in turns,
+// Two ways of doing one thing, both in every iteration, in turns (the order changing each time),
 // so that the machine's changes of pace (seconds long on a shared host) meet both alike. Each
-// side's median is a counter, in milliseconds.
-void pageSideBySide(benchmark::State& state, const std::string& path, QImage::Format expected, int pixelFormat)
+// side's median is a counter, in milliseconds, under its name. A side returns null, or what
+// failed.
+void inTurns(benchmark::State& state, const char* firstName, const std::function<const char*()>& first,
+    const char* secondName, const std::function<const char*()>& second)
 {
     using Clock = std::chrono::steady_clock;
+    std::vector<double> firstTimes, secondTimes;
+    const auto timed = [](const std::function<const char*()>& side, std::vector<double>& times) {
+        const auto start = Clock::now();
+        const char* failed = side();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return failed;
+    };
+    bool secondFirst = false;
+    for (auto _ : state) {
+        const char* failed = nullptr;
+        if (secondFirst) {
+            failed = timed(second, secondTimes);
+            if (!failed)
+                failed = timed(first, firstTimes);
+        } else {
+            failed = timed(first, firstTimes);
+            if (!failed)
+                failed = timed(second, secondTimes);
+        }
+        secondFirst = !secondFirst;
+        if (failed) {
+            state.SkipWithError(failed);
+            return;
+        }
+    }
+    state.counters[firstName] = median(firstTimes);
+    state.counters[secondName] = median(secondTimes);
+}
+
+// The figure itself: our page shown (file, picture, first paint) against the limit's decode.
+void pageSideBySide(benchmark::State& state, const std::string& path, QImage::Format expected, int pixelFormat)
+{
     TFrame1 frame;
     frame.resize(760, 300);
     frame.show();
     QCoreApplication::processEvents();
     const QString file = qs(path);
     tjhandle tj = tjInitDecompress();
-    std::vector<double> ours, limit;
-    const auto showOurs = [&] {
-        const auto start = Clock::now();
-        frame.showPicture(loadPicture(file));
-        frame.repaint();
-        ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    };
-    const auto decodeLimit = [&] {
-        const auto start = Clock::now();
-        const char* failed = tjDecodeOnce(tj, path, pixelFormat);
-        limit.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        return failed;
-    };
-    bool limitFirst = false;
-    for (auto _ : state) {
-        const char* failed = nullptr;
-        if (limitFirst) {
-            failed = decodeLimit();
-            showOurs();
-        } else {
-            showOurs();
-            failed = decodeLimit();
-        }
-        limitFirst = !limitFirst;
-        if (failed) {
-            state.SkipWithError(failed);
-            break;
-        }
-    }
+    inTurns(
+        state, "ours_ms",
+        [&]() -> const char* {
+            frame.showPicture(loadPicture(file));
+            frame.repaint();
+            return nullptr;
+        },
+        "limit_ms", [&] { return tjDecodeOnce(tj, path, pixelFormat); });
     tjDestroy(tj);
     if (frame.Image1->picture().format() != expected)
         state.SkipWithError("the picture is not in its display format");
-    state.counters["ours_ms"] = median(ours);
-    state.counters["limit_ms"] = median(limit);
+}
+
+// Our loader alone against QImageReader, the same work, in turns as above.
+void loaderSideBySide(benchmark::State& state, const std::string& path, QImage::Format expected)
+{
+    const QString file = qs(path);
+    const char* wrongFormat = "the picture is not in its display format";
+    inTurns(
+        state, "loader_ms",
+        [&]() -> const char* {
+            const QImage image = loadPicture(file);
+            return image.format() == expected ? nullptr : wrongFormat;
+        },
+        "qimagereader_ms",
+        [&]() -> const char* {
+            QImageReader reader(file);
+            const QImage image = reader.read();
+            return image.format() == expected ? nullptr : "QImageReader gave another format";
+        });
 }
 
 void pageQtReader(benchmark::State& state, const std::string& path, QImage::Format expected)
@@ -606,6 +637,9 @@ void registerAll()
         const std::string base = std::string("page_display/") + s.name;
         add(base + "/side_by_side", [s](benchmark::State& st) {
             pageSideBySide(st, s.path, s.format, s.tjFormat);
+        })->MinTime(2.0);
+        add(base + "/loader_side_by_side", [s](benchmark::State& st) {
+            loaderSideBySide(st, s.path, s.format);
         })->MinTime(2.0);
         add(base + "/ours", [s](benchmark::State& st) { pageOurs(st, s.path, s.format); })->MinTime(1.0);
         add(base + "/loader", [s](benchmark::State& st) { pageLoader(st, s.path, s.format); })->MinTime(1.0);

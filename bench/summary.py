@@ -52,8 +52,11 @@ def main():
         rows.append((f"page display, {scan}", "(ours / tjDecompress2, each run alone)",
                      ratio(time(f"{base}/ours"), time(f"{base}/limit")), "info", None))
         # QImageReader only decodes, so it is compared with our loader alone, without the paint.
-        at_most(f"page display, {scan}", "our loader / QImageReader",
-                ratio(time(f"{base}/loader"), time(f"{base}/qimagereader")), 1.00)
+        at_most(f"page display, {scan}", "our loader / QImageReader, in turns",
+                ratio(counter(f"{base}/loader_side_by_side", "loader_ms"),
+                      counter(f"{base}/loader_side_by_side", "qimagereader_ms")), 1.00)
+        rows.append((f"page display, {scan}", "(our loader / QImageReader, each run alone)",
+                     ratio(time(f"{base}/loader"), time(f"{base}/qimagereader")), "info", None))
         rows.append((f"page display, {scan}", "(QImageReader / tjDecompress2)",
                      ratio(time(f"{base}/qimagereader"), time(f"{base}/limit")), "info", None))
     for scan in ("grey", "colour"):
