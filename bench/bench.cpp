@@ -641,10 +641,11 @@ void registerAll()
         add(base + "/loader_side_by_side", [s](benchmark::State& st) {
             loaderSideBySide(st, s.path, s.format);
         })->MinTime(2.0);
-        add(base + "/ours", [s](benchmark::State& st) { pageOurs(st, s.path, s.format); })->MinTime(1.0);
-        add(base + "/loader", [s](benchmark::State& st) { pageLoader(st, s.path, s.format); })->MinTime(1.0);
-        add(base + "/limit", [s](benchmark::State& st) { pageLimit(st, s.path, s.tjFormat); })->MinTime(1.0);
-        add(base + "/qimagereader", [s](benchmark::State& st) { pageQtReader(st, s.path, s.format); })->MinTime(1.0);
+        // Each alone, for the rows that are information only.
+        add(base + "/ours", [s](benchmark::State& st) { pageOurs(st, s.path, s.format); })->MinTime(0.5);
+        add(base + "/loader", [s](benchmark::State& st) { pageLoader(st, s.path, s.format); })->MinTime(0.5);
+        add(base + "/limit", [s](benchmark::State& st) { pageLimit(st, s.path, s.tjFormat); })->MinTime(0.5);
+        add(base + "/qimagereader", [s](benchmark::State& st) { pageQtReader(st, s.path, s.format); })->MinTime(0.5);
     }
 
     for (const Scan& s : { Scan { "a3grey", benchdata::a3Scan(false), QImage::Format_Grayscale8, TJPF_GRAY },
