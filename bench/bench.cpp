@@ -218,8 +218,9 @@ double median(std::vector<double> values)
 
 // Two ways of doing one thing, both in every iteration, in turns (the order changing each time),
 // so that the machine's changes of pace (seconds long on a shared host) meet both alike. Each
-// side's median is a counter, in milliseconds, under its name. A side returns null, or what
-// failed.
+// side's median is a counter, in milliseconds, under its name; "ratio" is the median of the
+// iterations' first / second, each pair taken at one moment (the medians of the two sides, taken
+// apart, may come from different paces). A side returns null, or what failed.
 void inTurns(benchmark::State& state, const char* firstName, const std::function<const char*()>& first,
     const char* secondName, const std::function<const char*()>& second)
 {
@@ -249,8 +250,13 @@ void inTurns(benchmark::State& state, const char* firstName, const std::function
             return;
         }
     }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < firstTimes.size() && i < secondTimes.size(); ++i)
+        if (secondTimes[i] > 0)
+            ratios.push_back(firstTimes[i] / secondTimes[i]);
     state.counters[firstName] = median(firstTimes);
     state.counters[secondName] = median(secondTimes);
+    state.counters["ratio"] = median(ratios);
 }
 
 // The figure itself: our page shown (file, picture, first paint) against the limit's decode.

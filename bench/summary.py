@@ -48,13 +48,12 @@ def main():
     for scan in ("grey", "colour"):
         base = f"page_display/{scan}"
         at_most(f"page display, {scan}", "ours / tjDecompress2, in turns",
-                ratio(counter(f"{base}/side_by_side", "ours_ms"), counter(f"{base}/side_by_side", "limit_ms")), 1.10)
+                counter(f"{base}/side_by_side", "ratio"), 1.10)
         rows.append((f"page display, {scan}", "(ours / tjDecompress2, each run alone)",
                      ratio(time(f"{base}/ours"), time(f"{base}/limit")), "info", None))
         # QImageReader only decodes, so it is compared with our loader alone, without the paint.
         at_most(f"page display, {scan}", "our loader / QImageReader, in turns",
-                ratio(counter(f"{base}/loader_side_by_side", "loader_ms"),
-                      counter(f"{base}/loader_side_by_side", "qimagereader_ms")), 1.00)
+                counter(f"{base}/loader_side_by_side", "ratio"), 1.00)
         rows.append((f"page display, {scan}", "(our loader / QImageReader, each run alone)",
                      ratio(time(f"{base}/loader"), time(f"{base}/qimagereader")), "info", None))
         rows.append((f"page display, {scan}", "(QImageReader / tjDecompress2)",
