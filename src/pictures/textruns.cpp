@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstring>
@@ -16,99 +17,36 @@ namespace {
 
 using namespace textruns;
 
-// The characters of an XML text or attribute value, its entities resolved.
-QString unescaped(QByteArrayView text)
-{
-    if (!text.contains('&'))
-        return QString::fromUtf8(text);
-    QString out;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype amp = text.indexOf('&', at);
-        if (amp < 0) {
-            out += QString::fromUtf8(text.sliced(at));
-            break;
-        }
-        out += QString::fromUtf8(text.sliced(at, amp - at));
-        const qsizetype semi = text.indexOf(';', amp);
-        if (semi < 0 || semi - amp > 10) {
-            out += QLatin1Char('&');
-            at = amp + 1;
-            continue;
-        }
-        const QByteArrayView name = text.sliced(amp + 1, semi - amp - 1);
-        char32_t c = 0;
-        if (name == "amp")
-            c = '&';
-        else if (name == "lt")
-            c = '<';
-        else if (name == "gt")
-            c = '>';
-        else if (name == "quot")
-            c = '"';
-        else if (name == "apos")
-            c = '\'';
-        else if (name.startsWith('#')) {
-            bool ok = false;
-            const uint value = name.size() > 1 && (name[1] == 'x' || name[1] == 'X')
-                ? name.sliced(2).toByteArray().toUInt(&ok, 16)
-                : name.sliced(1).toByteArray().toUInt(&ok, 10);
-            if (ok && value > 0 && value <= 0x10FFFF)
-                c = value;
-        }
-        if (c)
-            out += QString::fromUcs4(&c, 1);
-        at = semi + 1;
-    }
-    return out;
-}
+// The font attributes and the characters (entities resolved, CDATA as it is, a tspan's text
+// included) of the text element that element holds; what came before a fault in it (a file cut
+// short) counts. Absent attributes are null.
+struct TextElement {
+    QString family, size, weight, style, characters;
+};
 
-// The value of attribute name in the attributes of one start tag, unescaped; null when absent.
-QString attribute(QByteArrayView tag, QByteArrayView name)
+TextElement textElementOf(QByteArrayView element)
 {
-    for (qsizetype at = 0; (at = tag.indexOf(name, at)) >= 0; at += name.size()) {
-        // A whole attribute name: not the end of a longer one ("font-size" in "x-font-size").
-        if (at > 0 && tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r')
-            continue;
-        qsizetype i = at + name.size();
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
-            ++i;
-        if (i >= tag.size() || tag[i] != '=')
-            continue;
-        ++i;
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r'))
-            ++i;
-        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
-            continue;
-        const qsizetype end = tag.indexOf(tag[i], i + 1);
-        if (end < 0)
-            return {};
-        return unescaped(tag.sliced(i + 1, end - i - 1));
-    }
-    return {};
-}
-
-// The characters of a text element's content: CDATA sections as they are, other text unescaped,
-// tags (a tspan) left out.
-QString contentOf(QByteArrayView content)
-{
-    QString out;
-    qsizetype at = 0;
-    while (at < content.size()) {
-        const qsizetype lt = content.indexOf('<', at);
-        out += unescaped(content.sliced(at, (lt < 0 ? content.size() : lt) - at));
-        if (lt < 0)
-            break;
-        if (content.sliced(lt).startsWith("<![CDATA[")) {
-            const qsizetype end = content.indexOf("]]>", lt + 9);
-            out += QString::fromUtf8(content.sliced(lt + 9, (end < 0 ? content.size() : end) - lt - 9));
-            at = end < 0 ? content.size() : end + 3;
-        } else {
-            const qsizetype gt = content.indexOf('>', lt);
-            at = gt < 0 ? content.size() : gt + 1;
+    TextElement text;
+    QXmlStreamReader reader(QByteArray::fromRawData(element.data(), element.size()));
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth++ == 0) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                text.family = attributes.value(QLatin1String("font-family")).toString();
+                text.size = attributes.value(QLatin1String("font-size")).toString();
+                text.weight = attributes.value(QLatin1String("font-weight")).toString();
+                text.style = attributes.value(QLatin1String("font-style")).toString();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (--depth == 0)
+                break;
+        } else if (token == QXmlStreamReader::Characters) {
+            text.characters += reader.text();
         }
     }
-    return out;
+    return text;
 }
 
 // A font size as QtSvg reads it: a number, in pixels (no unit or px); 0 for anything else.
@@ -186,6 +124,7 @@ std::vector<TextRun> textRunsOfSvg(QByteArrayView svg)
 {
     std::vector<TextRun> runs;
     for (qsizetype at = 0; (at = svg.indexOf("<text", at)) >= 0;) {
+        const qsizetype start = at;
         const qsizetype tagEnd = svg.indexOf('>', at);
         if (tagEnd < 0)
             break;
@@ -194,13 +133,17 @@ std::vector<TextRun> textRunsOfSvg(QByteArrayView svg)
         if (!tag.isEmpty() && tag[0] != ' ' && tag[0] != '\t' && tag[0] != '\n' && tag[0] != '\r')
             continue; // another element whose name starts so
         const qsizetype close = tag.endsWith('/') ? at : svg.indexOf("</text>", at);
-        const QString text = contentOf(svg.sliced(at, (close < 0 ? svg.size() : close) - at));
-        QString family = attribute(tag, "font-family").trimmed();
+        // Only the text elements are read as XML: the page's thousands of shapes are not this
+        // process's business before QtSvg reads them.
+        const qsizetype end = close < 0 ? svg.size() : close + (tag.endsWith('/') ? 0 : 7);
+        const TextElement element = textElementOf(svg.sliced(start, end - start));
+        const QString& text = element.characters;
+        QString family = element.family.trimmed();
         if (family.size() >= 2 && (family[0] == QLatin1Char('"') || family[0] == QLatin1Char('\'')))
             family = family.mid(1, family.size() - 2);
-        const double size = sizeOf(attribute(tag, "font-size"));
-        const int weight = weightOf(attribute(tag, "font-weight"));
-        const int style = styleOf(attribute(tag, "font-style"));
+        const double size = sizeOf(element.size);
+        const int weight = weightOf(element.weight);
+        const int style = styleOf(element.style);
         if (family.isEmpty() || family.size() > kMostFamilyChars || size <= 0 || weight < 1 || weight > 1000
             || style < 0 || text.isEmpty())
             continue;
