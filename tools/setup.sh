@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev libgl-dev libfontconfig-dev
   libjpeg62-turbo-dev libturbojpeg0-dev
-  libwmf-dev gsfonts libemf2svg-dev libchm-dev fp-utils
+  libwmf-dev gsfonts libemf2svg-dev libchm-dev fp-utils libseccomp-dev
+  qt6-l10n-tools qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format-14
   fonts-arphic-uming fonts-noto-cjk
