@@ -4,13 +4,13 @@
 #include "platform/exitsignals.h"
 #include "platform/helperpath.h"
 #include "platform/sidethread.h"
+#include "session/indexpreload.h"
 #include "settings/collectionfolder.h"
 #include "ui/afterfirstpaint.h"
 #include "ui/errorreporter.h"
 #include "ui/exitafterpaint.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
-#include "ui/indexpreload.h"
 #include "ui/splashscreen.h"
 
 #include <QApplication>

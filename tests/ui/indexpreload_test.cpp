@@ -3,7 +3,7 @@
 // same nodes, records and messages, and a failed load is still never written back.
 #include "readerfixture.h"
 
-#include "ui/indexpreload.h"
+#include "session/indexpreload.h"
 #include "ui/outlinemodel.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The index file read and split on a helper thread.
-#include "ui/indexpreload.h"
+#include "session/indexpreload.h"
 
 namespace vorundel {
 
