@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help window on a CHM of 2,000 topics: contents on opening, and the search index it builds.
-#include "help/chmarchive.h"
-#include "help/helpcontents.h"
 #include "help/helpwindow.h"
-#include "help/searchindex.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/helpcontents.h"
+#include "helpcore/searchindex.h"
 
 #include <QApplication>
 #include <QDir>

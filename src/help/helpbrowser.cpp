@@ -2,8 +2,8 @@
 // The page view of the help window: topics of one archive, their history with scroll places, zoom.
 #include "help/helpbrowser.h"
 
-#include "help/chmarchive.h"
-#include "help/topiclink.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/topiclink.h"
 #include "platform/launcher.h"
 
 #include <QImage>

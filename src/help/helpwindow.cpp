@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/helpwindow.h"
 
-#include "help/chmarchive.h"
 #include "help/findbar.h"
-#include "help/helpstate.h"
 #include "help/printing.h"
-#include "help/searchindexbuilder.h"
-#include "help/textfold.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/helpstate.h"
+#include "helpcore/searchindexbuilder.h"
+#include "helpcore/textfold.h"
 #include "platform/launcher.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // The help window: topics of a CHM file shown in our own browser, standing in for the Windows help viewer.
 #pragma once
 #include "help/helpbrowser.h"
-#include "help/helpcontents.h"
-#include "help/keywordindex.h"
 #include "help/printing.h"
+#include "helpcore/helpcontents.h"
+#include "helpcore/keywordindex.h"
 
 #include <QHash>
 #include <QWidget>

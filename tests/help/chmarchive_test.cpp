@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a CHM file: objects by path without regard to case, the #SYSTEM facts, and help text decoding.
-#include "help/chmarchive.h"
+#include "helpcore/chmarchive.h"
 #include "support/text.h"
 
 #include "helpbook.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help window on real CHM files from HTML Help compilers: one line per file.
-#include "help/chmarchive.h"
 #include "help/findbar.h"
-#include "help/helpcontents.h"
-#include "help/keywordindex.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/helpcontents.h"
+#include "helpcore/keywordindex.h"
 #include "helpfixture.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Faults found by using the help window with real CHM files, one case each.
-#include "help/chmarchive.h"
+#include "helpcore/chmarchive.h"
 #include "helpfixture.h"
 
 #include <QStringEncoder>

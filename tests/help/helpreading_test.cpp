@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a help file without a window: sitemaps, links, the contents walk, the index filter, search.
-#include "help/binaryindex.h"
-#include "help/binarytoc.h"
-#include "help/chmarchive.h"
-#include "help/helpcontents.h"
-#include "help/keywordindex.h"
-#include "help/searchindex.h"
-#include "help/sitemap.h"
-#include "help/textfold.h"
-#include "help/topiclink.h"
 #include "helpbook.h"
+#include "helpcore/binaryindex.h"
+#include "helpcore/binarytoc.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/helpcontents.h"
+#include "helpcore/keywordindex.h"
+#include "helpcore/searchindex.h"
+#include "helpcore/sitemap.h"
+#include "helpcore/textfold.h"
+#include "helpcore/topiclink.h"
 #include "support/text.h"
 
 #include <gtest/gtest.h>

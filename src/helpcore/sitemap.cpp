@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the HTML sitemaps of a help file: the contents (.hhc) and the keyword index (.hhk).
-#include "help/sitemap.h"
+#include "helpcore/sitemap.h"
 
 #include <QHash>
 #include <QRegularExpression>

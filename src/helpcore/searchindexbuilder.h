@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds a help file's search index on a worker thread, reporting progress to the window's thread.
 #pragma once
-#include "help/searchindex.h"
+#include "helpcore/searchindex.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The contents of a help file as a tree in reading order, and the walk from one page to the next.
 #pragma once
-#include "help/topiclink.h"
+#include "helpcore/topiclink.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "help/chmarchive.h"
+#include "helpcore/chmarchive.h"
 
 #include "platform/codepage.h"
 #include "platform/nativepath.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword index of a help file and its filter.
 #pragma once
-#include "help/sitemap.h"
-#include "help/topiclink.h"
+#include "helpcore/sitemap.h"
+#include "helpcore/topiclink.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a sitemap's "Local" value into a topic of the archive.
 #pragma once
-#include "help/topiclink.h"
+#include "helpcore/topiclink.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The contents of a help file as a tree in reading order, and the walk from one page to the next.
-#include "help/helpcontents.h"
+#include "helpcore/helpcontents.h"
 
-#include "help/binarytoc.h"
-#include "help/chmarchive.h"
-#include "help/sitemap.h"
-#include "help/sitemaplinks.h"
+#include "helpcore/binarytoc.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/sitemap.h"
+#include "helpcore/sitemaplinks.h"
 
 namespace vorundel {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled table of contents (#TOCIDX with #TOPICS, #URLTBL, #URLSTR, #STRINGS) of a help file.
-#include "help/binarytoc.h"
+#include "helpcore/binarytoc.h"
 
-#include "help/chmarchive.h"
+#include "helpcore/chmarchive.h"
 
 #include <QSet>
 

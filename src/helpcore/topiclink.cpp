@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a help link points: a topic of this archive or of another CHM file, and a place in it.
-#include "help/topiclink.h"
+#include "helpcore/topiclink.h"
 
-#include "help/chmarchive.h"
+#include "helpcore/chmarchive.h"
 
 #include "platform/nativepath.h"
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text of every topic of a help file, for finding the topics that hold some words.
-#include "help/searchindex.h"
+#include "helpcore/searchindex.h"
 
-#include "help/chmarchive.h"
-#include "help/helpcontents.h"
-#include "help/keywordindex.h"
-#include "help/sitemap.h"
-#include "help/textfold.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/helpcontents.h"
+#include "helpcore/keywordindex.h"
+#include "helpcore/sitemap.h"
+#include "helpcore/textfold.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the help window remembers between runs, in the user's configuration folder.
-#include "help/helpstate.h"
+#include "helpcore/helpstate.h"
 
 #include "platform/configdir.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled keyword index ($WWKeywordLinks/BTree) of a help file.
 #pragma once
-#include "help/binarytoc.h"
+#include "helpcore/binarytoc.h"
 
 #include <QList>
 #include <QString>

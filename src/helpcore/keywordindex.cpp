@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keyword index of a help file and its filter.
-#include "help/keywordindex.h"
+#include "helpcore/keywordindex.h"
 
-#include "help/binaryindex.h"
-#include "help/chmarchive.h"
-#include "help/sitemap.h"
-#include "help/sitemaplinks.h"
-#include "help/textfold.h"
+#include "helpcore/binaryindex.h"
+#include "helpcore/chmarchive.h"
+#include "helpcore/sitemap.h"
+#include "helpcore/sitemaplinks.h"
+#include "helpcore/textfold.h"
 
 namespace vorundel {
 

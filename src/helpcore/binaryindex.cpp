@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled keyword index ($WWKeywordLinks/BTree) of a help file.
-#include "help/binaryindex.h"
+#include "helpcore/binaryindex.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds a help file's search index on a worker thread, reporting progress to the window's thread.
-#include "help/searchindexbuilder.h"
+#include "helpcore/searchindexbuilder.h"
 
-#include "help/chmarchive.h"
+#include "helpcore/chmarchive.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a sitemap's "Local" value into a topic of the archive.
-#include "help/sitemaplinks.h"
+#include "helpcore/sitemaplinks.h"
 
-#include "help/chmarchive.h"
+#include "helpcore/chmarchive.h"
 
 namespace vorundel {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text made comparable for matching: case folded, full-width and half-width forms alike.
-#include "help/textfold.h"
+#include "helpcore/textfold.h"
 
 namespace vorundel {
 
