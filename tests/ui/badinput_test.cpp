@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 namespace {
 

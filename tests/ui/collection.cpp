@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-namespace testing_support {
+namespace vorundel::test {
 
 Collection::Collection()
 {
@@ -78,4 +78,4 @@ QString Collection::settingsText() const
     return QString::fromUtf8(f.readAll());
 }
 
-} // namespace testing_support
+} // namespace vorundel::test

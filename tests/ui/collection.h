@@ -11,7 +11,7 @@
 
 #include <ostream>
 
-namespace testing_support {
+namespace vorundel::test {
 
 class Collection {
 public:
@@ -36,4 +36,4 @@ private:
     QTemporaryDir config_;
 };
 
-} // namespace testing_support
+} // namespace vorundel::test

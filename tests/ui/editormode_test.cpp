@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 namespace {
 

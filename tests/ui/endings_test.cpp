@@ -12,7 +12,7 @@
 
 #include <csignal>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 namespace {
 

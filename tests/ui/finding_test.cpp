@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 inline void PrintTo(const QPoint& p, std::ostream* os)
 {

@@ -35,7 +35,7 @@ int greyLevels(const QFont& font)
     return int(levels.size());
 }
 
-class WindowFontsTest : public testing_support::ReaderTest { };
+class WindowFontsTest : public vorundel::test::ReaderTest { };
 
 } // namespace
 

@@ -8,7 +8,7 @@
 
 #include <QDir>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTreeView>
 
-using namespace testing_support;
+using namespace vorundel::test;
 using vorundel::test::RecordingLauncher;
 
 namespace {

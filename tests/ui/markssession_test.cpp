@@ -9,7 +9,7 @@
 
 #include <spawn.h>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 namespace {
 

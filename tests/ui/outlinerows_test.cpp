@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTreeView>
 
-using namespace testing_support;
+using namespace vorundel::test;
 using vorundel::OutlineModel;
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTreeView>
 
-namespace testing_support {
+namespace vorundel::test {
 
 bool waitForPicture(TForm1& form, int timeoutMs)
 {
@@ -84,4 +84,4 @@ int ReaderTest::vMax() const
     return form->Frame11->verticalScrollBar()->maximum();
 }
 
-} // namespace testing_support
+} // namespace vorundel::test

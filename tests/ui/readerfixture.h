@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace testing_support {
+namespace vorundel::test {
 
 // Waits until the page the latest selection asked for is shown (or its error reported): pages are
 // decoded on a worker thread, so a click returns before its picture is there. False on timeout.
@@ -43,4 +43,4 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-} // namespace testing_support
+} // namespace vorundel::test

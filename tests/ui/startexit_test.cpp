@@ -11,7 +11,7 @@
 
 #include <sys/stat.h>
 
-using namespace testing_support;
+using namespace vorundel::test;
 
 using StartExitTest = ReaderTest;
 
