@@ -2,10 +2,10 @@
 // What drawing a metafile in the vorundel-metafile child costs against drawing it in process:
 // a small WMF (start-up of the child dominates) and a large EMF (the pixels' way back does).
 // The files are those of the shared corpus; without it the rows are skipped.
-#include "pictures/emf.h"
-#include "pictures/metafilechild.h"
+#include "metafilehelper/emf.h"
+#include "metafilehelper/wmf.h"
+#include "pictures/metafileclient.h"
 #include "pictures/picturefile.h"
-#include "pictures/wmf.h"
 
 #include <QFileInfo>
 

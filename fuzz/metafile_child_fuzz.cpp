@@ -2,7 +2,7 @@
 // Any bytes as a WMF or EMF page through the vorundel-metafile child, as the reader loads it: the
 // first byte picks the kind. Whatever the child does, the reader gets a picture or an Error.
 #include "metafile_fuzz.h"
-#include "pictures/metafilechild.h"
+#include "pictures/metafileclient.h"
 #include "platform/error.h"
 
 using namespace vorundel;

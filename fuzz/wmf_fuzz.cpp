@@ -2,7 +2,7 @@
 // Any bytes as a WMF file, decoded in process (the child's own code path, at fuzzing speed): the
 // decoder may refuse them with an Error; it must not crash, leak or hang.
 #include "metafile_fuzz.h"
-#include "pictures/wmf.h"
+#include "metafilehelper/wmf.h"
 #include "platform/error.h"
 
 using namespace vorundel;

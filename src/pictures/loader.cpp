@@ -3,7 +3,7 @@
 
 #include "pictures/bmp.h"
 #include "pictures/jpeg.h"
-#include "pictures/metafilechild.h"
+#include "pictures/metafileclient.h"
 #include "pictures/picturefile.h"
 #include "pictures/qtreader.h"
 #include "platform/error.h"

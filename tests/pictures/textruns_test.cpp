@@ -3,8 +3,8 @@
 // and checked on receipt so that nothing out of the ranges a page needs reaches a spare.
 #include "metafilebytes.h"
 
-#include "pictures/emf.h"
-#include "pictures/textruns.h"
+#include "metafilehelper/emf.h"
+#include "metafilehelper/textruns.h"
 
 #include <cstring>
 

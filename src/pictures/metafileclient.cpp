@@ -2,7 +2,7 @@
 // The reader's side of vorundel-metafile: one serving helper started on first use (posix_spawn
 // with an argument list, never a shell), a fresh fork of it per picture, the pixels back in a
 // memfd. No event loop is needed, so a worker thread can call it.
-#include "pictures/metafilechild.h"
+#include "pictures/metafileclient.h"
 
 #include "pictures/metafileprotocol.h"
 #include "pictures/picturefile.h"

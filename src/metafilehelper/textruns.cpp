@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text runs: read from libemf2svg's SVG, sent and checked in their fixed form, drawn ahead as QtSvg draws them.
-#include "pictures/textruns.h"
+#include "metafilehelper/textruns.h"
 
 #include <QFont>
 #include <QFontMetricsF>

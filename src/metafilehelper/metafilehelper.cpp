@@ -8,11 +8,11 @@
 // An EMF's drawing process tells the server the fonts and characters of its text before it draws;
 // checked, they go to the next picture's process, which draws them once while it waits, so that
 // the same file's next page finds its fonts ready.
-#include "pictures/emf.h"
+#include "metafilehelper/emf.h"
+#include "metafilehelper/textruns.h"
+#include "metafilehelper/wmf.h"
 #include "pictures/metafileprotocol.h"
 #include "pictures/picturefile.h"
-#include "pictures/textruns.h"
-#include "pictures/wmf.h"
 #include "platform/error.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pictures/wmf.h"
+#include "metafilehelper/wmf.h"
 
 #include "pictures/picturefile.h"
 

@@ -4,10 +4,10 @@
 // a null image.
 #include "metafilebytes.h"
 
-#include "pictures/emf.h"
-#include "pictures/metafilechild.h"
+#include "metafilehelper/emf.h"
+#include "metafilehelper/wmf.h"
+#include "pictures/metafileclient.h"
 #include "pictures/picturefile.h"
-#include "pictures/wmf.h"
 #include "platform/error.h"
 
 #include <QFile>

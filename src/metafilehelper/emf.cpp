@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pictures/emf.h"
+#include "metafilehelper/emf.h"
 
 #include "pictures/picturefile.h"
 
