@@ -6,6 +6,7 @@
 
 #include "index/outline.h"
 #include "index/records.h"
+#include "links/citationindex.h"
 #include "pictures/loader.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
@@ -410,14 +411,18 @@ void searchOurs(benchmark::State& state, std::u16string query)
     form.TntEdit1Change();
 }
 
-void searchLimit(benchmark::State& state, std::u16string query)
+// The plain scan: every display text searched for the query, as a loop over string views.
+std::vector<std::u16string_view> textsOf(const Outline& nodes)
 {
-    const Outline& nodes = searchForm().nodes;
     std::vector<std::u16string_view> texts;
     texts.reserve(std::size_t(nodes.count()));
     for (int i = 0; i < nodes.count(); ++i)
         texts.push_back(nodes.text(i));
-    const std::u16string_view needle = query;
+    return texts;
+}
+
+void plainScan(benchmark::State& state, const std::vector<std::u16string_view>& texts, std::u16string_view needle)
+{
     std::size_t matches = 0;
     for (auto _ : state) {
         std::vector<std::int32_t> hits;
@@ -428,6 +433,11 @@ void searchLimit(benchmark::State& state, std::u16string query)
         benchmark::DoNotOptimize(hits.data());
     }
     state.counters["matches"] = double(matches);
+}
+
+void searchLimit(benchmark::State& state, std::u16string query)
+{
+    plainScan(state, textsOf(searchForm().nodes), query);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -477,6 +487,41 @@ void saveLimit(benchmark::State& state)
         }
         ::close(fd);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The notes citing each canon place, gathered from 1M titles, against the plain scan of the
+// search over the same titles; and one lookup of the help window's pane.
+
+void citationsOurs(benchmark::State& state)
+{
+    const Outline& tree = loadedLarge().tree;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const CitationIndex index = CitationIndex::gather(tree);
+        found = index.citationCount();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["citations"] = double(found);
+}
+
+void citationsLimit(benchmark::State& state)
+{
+    plainScan(state, textsOf(loadedLarge().tree), benchdata::kRarePhrase);
+}
+
+void citationLookup(benchmark::State& state)
+{
+    const CitationIndex index = CitationIndex::gather(loadedLarge().tree);
+    int page = 57;
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        // The pane's two lists for one topic, on the most cited pages of the data.
+        listed = index.citing(page, 1).size() + index.citingOtherColumns(page, 1).size();
+        benchmark::DoNotOptimize(listed);
+        page = page == 756 ? 57 : page + 1;
+    }
+    state.counters["listed"] = double(listed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -672,6 +717,13 @@ void registerAll()
     add("search/common/limit", [common](benchmark::State& st) { searchLimit(st, common); })->MinTime(1.0);
     add("search/rare/ours", [rare](benchmark::State& st) { searchOurs(st, rare); })->MinTime(1.0);
     add("search/rare/limit", [rare](benchmark::State& st) { searchLimit(st, rare); })->MinTime(1.0);
+
+    add("citations/1m/ours", citationsOurs)->MinTime(1.0);
+    add("citations/1m/limit", citationsLimit)->MinTime(1.0);
+    benchmark::RegisterBenchmark("citations/lookup/ours", citationLookup)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
 
     add("save/1m/ours", saveOurs)->MinTime(2.0);
     add("save/1m/limit", saveLimit)->MinTime(2.0);

@@ -90,6 +90,13 @@ def main():
         what = "ours / find loop" + (f" ({int(matches)} matches)" if matches is not None else "")
         at_most(f"search keystroke, {label}", what,
                 ratio(time(f"search/{query}/ours"), time(f"search/{query}/limit")), 1.5)
+    cited = counter("citations/1m/ours", "citations")
+    at_most("notes citing each canon place, 1M titles",
+            "gathering / plain scan" + (f" ({int(cited)} citations)" if cited is not None else ""),
+            ratio(time("citations/1m/ours"), time("citations/1m/limit")), 1.5)
+    # An absolute goal: the pane's two lists for one topic, in microseconds against 1 ms.
+    at_most("notes citing each canon place, 1M titles", "one lookup / 1 ms",
+            ratio(time("citations/lookup/ours"), 1000.0), 1.0)
     at_most("save at exit, 1M nodes", "ours / write + fsync",
             ratio(time("save/1m/ours"), time("save/1m/limit")), 2.0)
     # An absolute goal: what the journal's append and sync add to each mark, in milliseconds.
@@ -120,8 +127,8 @@ def main():
                  ratio(time("help_contents/2000/ours"), time("help_contents/2000/limit")), "info", None))
     at_most("help search index, 2,000 topics", "longest event-loop stall while it builds / 50 ms",
             ratio(time("help_search/2000/stall"), 50.0), 1.0)
-    rows.append(("help search index, 2,000 topics", "(building it / reading every topic)",
-                 ratio(time("help_search/2000/ours"), time("help_search/2000/limit")), "info", None))
+    at_most("help search index, 2,000 topics", "building it / reading every topic",
+            ratio(time("help_search/2000/ours"), time("help_search/2000/limit")), 3.0)
 
     # A metafile through the child: within 1.3 times the in-process time, or 15 ms more.
     # The paced rows leave 100 ms between pages, as a reader turning them does.

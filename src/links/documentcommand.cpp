@@ -65,4 +65,27 @@ DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t
         {} };
 }
 
+std::optional<CanonReference> canonPlaceOfTopic(const QString& topic)
+{
+    QStringView name(topic);
+    if (const qsizetype hash = name.indexOf(QLatin1Char('#')); hash >= 0)
+        name = name.left(hash);
+    if (name.startsWith(QLatin1Char('/')))
+        name = name.mid(1);
+    if (name.size() != 12 || !name.startsWith(QLatin1String("T25"), Qt::CaseInsensitive)
+        || !name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+        return std::nullopt;
+    int page = 0;
+    for (qsizetype i = 3; i < 7; ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        page = page * 10 + (c - u'0');
+    }
+    const char16_t letter = name[7].toLower().unicode();
+    if (letter < u'a' || letter > u'c')
+        return std::nullopt;
+    return CanonReference { page, letter - u'a' + 1 };
+}
+
 } // namespace vorundel

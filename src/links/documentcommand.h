@@ -4,8 +4,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vorundel {
+
+struct CanonReference;
 
 struct DocumentCommand {
     enum class Kind {
@@ -32,5 +35,10 @@ DocumentCommand readmeCommand(); // "cmd /c start readme.html"
 DocumentCommand pagePdfCommand(const QString& imageName); // "cmd /c start pdf\" + stem + ".pdf"
 DocumentCommand helpTopicCommand(const QString& chmFile, std::int32_t tag); // "hh F::/T25%.04d%s.htm"
 DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t tag);
+
+// The canon place of a help topic named as helpTopicCommand names it: "T25" + four-digit page +
+// a, b or c + ".htm", with or without a leading "/" and a "#place", in any case. Nothing for
+// every other name.
+std::optional<CanonReference> canonPlaceOfTopic(const QString& topic);
 
 } // namespace vorundel
