@@ -73,10 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Places, CitationLookup,
     ::testing::Values(LookupCase { "ExactColumnAndOthers", 57, 1, { 1, 3, 6 }, { 2 } },
         // Node 6 cites 57c and 57a: it is listed for 57b among the other columns once.
         LookupCase { "OtherColumnsMergedInOutlineOrder", 57, 2, { 2 }, { 1, 3, 6 } },
-        LookupCase { "NoteCitingTwoPages", 102, 3, { 1 }, {} },
-        LookupCase { "OneDigitPage", 7, 2, { 4 }, {} }, LookupCase { "PageNobodyCites", 58, 1, {}, {} },
-        LookupCase { "PageBeyondThreeDigits", 1057, 1, {}, {} }, LookupCase { "ColumnZero", 57, 0, {}, {} },
-        LookupCase { "NegativePage", -1, 1, {}, {} }),
+        LookupCase { "NoteCitingTwoPages", 102, 3, { 1 }, {} }, LookupCase { "OneDigitPage", 7, 2, { 4 }, {} },
+        LookupCase { "PageNobodyCites", 58, 1, {}, {} }, LookupCase { "PageBeyondThreeDigits", 1057, 1, {}, {} },
+        LookupCase { "ColumnZero", 57, 0, {}, {} }, LookupCase { "NegativePage", -1, 1, {}, {} }),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 TEST(CitationIndex, CountsEachNoteOncePerPlaceAndNoHeadings)
