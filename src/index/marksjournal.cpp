@@ -5,15 +5,13 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/folder.h"
+#include "platform/regularfile.h"
 
 #include <QChar>
 #include <QFile>
-#include <QFileInfo>
 
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vorundel {
 
@@ -109,31 +107,16 @@ bool parseLine(std::string_view bytes, ParsedMark& mark)
         && unescape(std::u16string_view(wide).substr(second + 1), mark.record);
 }
 
-QString cause(int errnum)
+// The reader's own files beside the index are never opened through a link: a collection from
+// elsewhere could point them at any file of the user's.
+OpenedFile openOwnFile(const QString& path, OpenOptions::Access access, bool create)
 {
-    return systemErrorText(errnum);
+    return openRegularFile(path, { .access = access, .create = create, .followLink = false });
 }
 
-// A file just created survives a power cut only once its folder's entry is on disk too.
-void syncFolderOf(const QString& path)
+[[noreturn]] void throwFileError(const char* what, const QString& path, const QString& cause)
 {
-    const FileDescriptor folder(
-        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.isOpen())
-        (void)::fsync(folder.get());
-}
-
-void writeAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw errno;
-        data += n;
-        size -= std::size_t(n);
-    }
+    throw Error(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), path, cause));
 }
 
 } // namespace
@@ -197,40 +180,36 @@ bool MarksJournal::exists() const
 
 JournalReplay MarksJournal::replay(const Outline& tree, Records& records)
 {
-    QFile in(path_);
-    if (!in.exists())
+    OpenedFile in = openOwnFile(path_, OpenOptions::Access::Read, false);
+    if (in.missing())
         return {};
-    if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path_, in.errorString()));
-    const QByteArray bytes = in.readAll();
-    in.close();
+    if (!in.isOpen())
+        throwFileError("Cannot open file", path_, in.failureText());
+    QByteArray bytes;
+    if (const int e = readAll(in.fd.get(), bytes, qsizetype(in.size)))
+        throwFileError("Cannot open file", path_, systemErrorText(e));
+    in.fd.close();
     // Applied to a scratch copy first: if the files below cannot be written, the records stay
     // as loaded and the journal stays whole for a later run.
     Records replayed = records;
     JournalReplay result = replayMarks(bytes, tree, replayed);
     if (result.skipped() > 0) {
-        const QByteArray name = QFile::encodeName(unappliedPath_);
-        const FileDescriptor fd(::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-        int e = fd.isOpen() ? 0 : errno;
-        if (fd.isOpen()) {
-            try {
-                writeAll(fd.get(), result.skippedLines.constData(), std::size_t(result.skippedLines.size()));
-                if (::fsync(fd.get()) != 0)
-                    e = errno;
-                syncFolderOf(unappliedPath_);
-            } catch (int err) {
-                e = err;
-            }
-        }
+        OpenedFile out = openOwnFile(unappliedPath_, OpenOptions::Access::Append, true);
+        if (!out.isOpen())
+            throwFileError("Cannot create file", unappliedPath_, out.failureText());
+        int e = writeAll(out.fd.get(), result.skippedLines.constData(), std::size_t(result.skippedLines.size()));
+        if (e == 0)
+            e = syncFile(out.fd.get());
         if (e != 0)
-            throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(unappliedPath_, cause(e)));
+            throwFileError("Cannot create file", unappliedPath_, systemErrorText(e));
+        syncFolderOf(unappliedPath_);
     }
     if (result.applied == 0) {
         if (!QFile::remove(path_))
             throw Error(QStringLiteral("Cannot delete file \"%1\".").arg(path_));
     } else if (result.skipped() > 0) {
         if (const QString why = writeFileAtomically(path_, result.appliedLines); !why.isEmpty())
-            throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, why));
+            throwFileError("Cannot create file", path_, why);
     }
     records = std::move(replayed);
     return result;
@@ -239,36 +218,38 @@ JournalReplay MarksJournal::replay(const Outline& tree, Records& records)
 void MarksJournal::append(int node, std::u16string_view displayText, std::u16string_view record)
 {
     const std::string line = formatMarkLine(node, displayText, record);
-    try {
-        const bool created = !fd_.isOpen() && !QFile::exists(path_);
-        if (!fd_.isOpen()) {
-            const int fd
-                = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-            if (fd < 0)
-                throw errno;
-            fd_ = FileDescriptor(fd);
-            const off_t size = ::lseek(fd_.get(), 0, SEEK_END);
-            // A line cut short by an earlier failed write in this session would read as a mark
-            // with a shorter record: cut it off.
-            if (complete_ >= 0 && size > complete_ && ::ftruncate(fd_.get(), complete_) != 0)
-                throw errno;
-            if (complete_ < 0)
-                complete_ = size;
-        }
-        writeAll(fd_.get(), line.data(), line.size());
-        // fdatasync: the size and the data are what matter; timestamps may lag.
-        if (::fdatasync(fd_.get()) != 0)
-            throw errno;
-        if (created)
-            syncFolderOf(path_);
-        complete_ += off_t(line.size());
-    } catch (int e) {
+    // Cut back to the last whole line and closed: the next mark opens the journal afresh.
+    auto fail = [this](const QString& cause) {
         if (fd_.isOpen()) {
-            (void)!::ftruncate(fd_.get(), complete_);
+            (void)truncateFile(fd_.get(), complete_);
             fd_.close();
         }
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, cause(e)));
+        throwFileError("Cannot write file", path_, cause);
+    };
+    const bool created = !fd_.isOpen() && !QFile::exists(path_);
+    if (!fd_.isOpen()) {
+        OpenedFile opened = openOwnFile(path_, OpenOptions::Access::Append, true);
+        if (!opened.isOpen())
+            fail(opened.failureText());
+        fd_ = std::move(opened.fd);
+        // A line cut short by an earlier failed write in this session would read as a mark
+        // with a shorter record: cut it off.
+        if (complete_ >= 0 && opened.size > complete_) {
+            if (const int e = truncateFile(fd_.get(), complete_))
+                fail(systemErrorText(e));
+        }
+        if (complete_ < 0)
+            complete_ = opened.size;
     }
+    int e = writeAll(fd_.get(), line.data(), line.size());
+    // Data only: the size and the bytes are what matter; timestamps may lag.
+    if (e == 0)
+        e = syncFileData(fd_.get());
+    if (e != 0)
+        fail(systemErrorText(e));
+    if (created)
+        syncFolderOf(path_);
+    complete_ += std::int64_t(line.size());
 }
 
 void MarksJournal::remove()

@@ -8,8 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -68,7 +67,7 @@ private:
     QString path_;
     QString unappliedPath_;
     FileDescriptor fd_;
-    off_t complete_ = -1; // the journal's size up to its last whole line, once opened
+    std::int64_t complete_ = -1; // the journal's size up to its last whole line, once opened
 };
 
 } // namespace vorundel

@@ -5,7 +5,10 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/filelock.h"
+#include "platform/largebuffer.h"
 #include "platform/posixfile.h"
+#include "platform/regularfile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,13 +19,8 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <stdexcept>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vorundel {
 
@@ -41,26 +39,13 @@ QString fullPath(const QString& path)
     throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), systemErrorText(errnum)));
 }
 
-// Memory for n UTF-16 units, not initialised. Buffers of megabytes (the decoded file, the bytes
-// to write) ask for huge pages: a fresh 4 KiB page costs a fault of a few microseconds, 2,400 of
-// them for a 9.8 MB index, where a huge page is one fault. Making one may mean compacting memory
-// first; the start-up's reader takes those faults itself in user space (touchPages), so that only
-// it waits, never the window's thread.
+// Memory for n UTF-16 units, not initialised. Huge pages for the big ones: the start-up's reader
+// takes their faults itself in user space (touchPages), so that only it waits, never the window's
+// thread.
 std::shared_ptr<char16_t[]> uninitializedUnits(std::size_t n)
 {
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    const std::size_t bytes = n * sizeof(char16_t);
-    if (bytes >= 2 * kHugePage) {
-        const std::size_t mapped = bytes + kHugePage;
-        void* const m = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m != MAP_FAILED) {
-            const auto address = (reinterpret_cast<std::uintptr_t>(m) + kHugePage - 1) & ~(kHugePage - 1);
-            auto* const aligned = reinterpret_cast<char16_t*>(address);
-            (void)::madvise(aligned, bytes, MADV_HUGEPAGE);
-            return std::shared_ptr<char16_t[]>(aligned, [m, mapped](char16_t*) { ::munmap(m, mapped); });
-        }
-    }
-    return std::shared_ptr<char16_t[]>(new char16_t[std::max<std::size_t>(n, 1)]);
+    const std::shared_ptr<std::byte[]> memory = allocateLargeBuffer(n * sizeof(char16_t));
+    return std::shared_ptr<char16_t[]>(memory, reinterpret_cast<char16_t*>(memory.get()));
 }
 
 // Faults fresh memory in from user space. A fault taken inside read() (the kernel copying into a
@@ -80,40 +65,27 @@ struct FileBytes {
     std::size_t size = 0; // in bytes
 };
 
-// The whole file with one read (regular files), under a shared flock: writers that lock wait.
+// The whole file with one read, under a shared flock: writers that lock wait. Only a regular file
+// is read: a FIFO or a device would block the start-up or never end.
 FileBytes readWholeFile(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    FileDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throwOpenError(path, errno);
-    if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throwOpenError(path, errno);
-    struct stat st { };
-    if (::fstat(fd.get(), &st) != 0)
-        throwOpenError(path, errno);
+    OpenedFile opened = openRegularFile(path);
+    if (!opened.isOpen())
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), opened.failureText()));
+    if (tryLock(opened.fd.get(), LockKind::Shared) == LockResult::HeldElsewhere)
+        throwOpenError(path, EWOULDBLOCK);
 
     FileBytes file;
-    if (S_ISREG(st.st_mode)) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        if (size / 2 >= kMaxUnits)
-            throwOpenError(path, EFBIG);
-        file.units = uninitializedUnits((size + 1) / 2);
-        touchPages(file.units.get(), size);
-        // Fewer bytes than fstat said: the file shrank meanwhile.
-        const ssize_t n = readAll(fd.get(), reinterpret_cast<char*>(file.units.get()), size);
-        if (n < 0)
-            throwOpenError(path, errno);
-        file.size = std::size_t(n);
-        return file;
-    }
-    // A pipe or device: no size known in advance.
-    QByteArray bytes;
-    if (const int e = readAll(fd.get(), bytes, 0, qsizetype(2 * kMaxUnits - 1)))
-        throwOpenError(path, e);
-    file.units = uninitializedUnits((std::size_t(bytes.size()) + 1) / 2);
-    std::memcpy(file.units.get(), bytes.constData(), std::size_t(bytes.size()));
-    file.size = std::size_t(bytes.size());
+    const auto size = static_cast<std::size_t>(opened.size);
+    if (size / 2 >= kMaxUnits)
+        throwOpenError(path, EFBIG);
+    file.units = uninitializedUnits((size + 1) / 2);
+    touchPages(file.units.get(), size);
+    // Fewer bytes than fstat said: the file shrank meanwhile.
+    const ssize_t n = readAll(opened.fd.get(), reinterpret_cast<char*>(file.units.get()), size);
+    if (n < 0)
+        throwOpenError(path, errno);
+    file.size = std::size_t(n);
     return file;
 }
 

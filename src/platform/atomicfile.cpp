@@ -2,6 +2,7 @@
 #include "platform/atomicfile.h"
 
 #include "platform/error.h"
+#include "platform/folder.h"
 #include "platform/posixfile.h"
 
 #include <QFile>
@@ -23,25 +24,9 @@ int lastError()
     return errno != 0 ? errno : ENOSPC;
 }
 
-int writeAll(int fd, const char* data, qint64 size, off_t offset)
-{
-    while (size > 0) {
-        errno = 0;
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return lastError();
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return 0;
-}
-
 int replaceContent(int fd, const QByteArray& bytes)
 {
-    if (const int e = writeAll(fd, bytes.constData(), bytes.size(), 0))
+    if (const int e = writeAll(fd, bytes.constData(), std::size_t(bytes.size()), 0))
         return e;
     if (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0)
         return lastError();
@@ -116,7 +101,7 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes)
         return systemErrorText(e);
     }
 
-    int e = writeAll(fd.get(), bytes.constData(), bytes.size(), 0);
+    int e = writeAll(fd.get(), bytes.constData(), std::size_t(bytes.size()), 0);
     if (e == 0 && exists) {
         if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
             e = lastError();
@@ -136,9 +121,7 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes)
         return systemErrorText(e);
     }
 
-    const FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.isOpen())
-        (void)::fsync(dir.get());
+    syncFolderOf(QFile::decodeName(target));
     return {};
 }
 

@@ -2,13 +2,13 @@
 // The collection lock: flock, never waiting, on a file beside the index.
 #include "platform/collectionlock.h"
 
+#include "platform/filelock.h"
+#include "platform/folder.h"
+
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <utility>
 
 namespace vorundel {
@@ -20,21 +20,16 @@ CollectionLock::CollectionLock(const QString& indexPath, Create create)
     int fd = create == Create::Yes ? ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644) : -1;
     if (fd < 0) // a lock file another user made, or a folder that takes no new files
         fd = ::open(lockName.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        fd = ::open(
-            QFile::encodeName(QFileInfo(indexPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor owned = fd >= 0 ? FileDescriptor(fd) : openFolder(QFileInfo(indexPath).absolutePath());
+    if (!owned.isOpen())
         return;
-    FileDescriptor owned(fd);
-    int r;
-    do
-        r = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (r != 0 && errno == EINTR);
-    if (r == 0) {
+    switch (tryLock(owned.get(), LockKind::Exclusive)) {
+    case LockResult::Locked:
         state_ = State::Held;
         fd_ = std::move(owned);
-    } else {
-        state_ = errno == EWOULDBLOCK ? State::HeldElsewhere : State::Unavailable;
+        break;
+    case LockResult::HeldElsewhere: state_ = State::HeldElsewhere; break;
+    case LockResult::Failed: state_ = State::Unavailable; break;
     }
 }
 

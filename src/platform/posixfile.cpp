@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The owning descriptor and the EINTR-proof whole-file reads.
+// The owning descriptor and the EINTR-proof whole-file reads and writes.
 #include "platform/posixfile.h"
 
 #include <algorithm>
@@ -73,6 +73,42 @@ int readAll(int fd, QByteArray& out, qsizetype expected, qsizetype limit)
     }
     out.truncate(filled);
     return 0;
+}
+
+int writeAll(int fd, const char* data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        errno = 0;
+        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return errno != 0 ? errno : ENOSPC;
+        data += n;
+        size -= std::size_t(n);
+        if (offset >= 0)
+            offset += n;
+    }
+    return 0;
+}
+
+int syncFile(int fd)
+{
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int syncFileData(int fd)
+{
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+int truncateFile(int fd, std::int64_t size)
+{
+    int r;
+    do
+        r = ::ftruncate(fd, off_t(size));
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
 }
 
 } // namespace vorundel

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// An owning file descriptor and whole-file reads that survive signals: the POSIX file calls we share.
+// An owning file descriptor, and whole-file reads and writes that survive signals: the POSIX file calls we share.
 #pragma once
 #include <QByteArray>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <sys/types.h>
 
@@ -44,5 +45,15 @@ ssize_t readAll(int fd, char* buffer, std::size_t size);
 // the file has (one allocation when it is right); more than limit bytes in all fail with EFBIG, so
 // an endless device cannot exhaust memory. Returns 0 or the errno of the failure.
 int readAll(int fd, QByteArray& out, qsizetype expected = 0, qsizetype limit = std::numeric_limits<qsizetype>::max());
+
+// Writes all size bytes, retrying writes a signal interrupted: at the file's current position, or
+// from offset when it is 0 or more. A write that makes no progress without saying why counts as a
+// full disk. Returns 0 or the errno of the failure.
+int writeAll(int fd, const char* data, std::size_t size, off_t offset = -1);
+
+// fsync, fdatasync (the data and the size, not the times) and ftruncate: 0 or the errno.
+int syncFile(int fd);
+int syncFileData(int fd);
+int truncateFile(int fd, std::int64_t size);
 
 } // namespace vorundel

@@ -4,14 +4,12 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/folder.h"
+#include "platform/regularfile.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace vorundel {
@@ -306,33 +304,12 @@ enum class ReadResult { Read, Missing, Failed };
 
 ReadResult readFile(const QString& path, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.exists())
+    const OpenedFile file = openRegularFile(path);
+    if (file.missing())
         return ReadResult::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.isOpen() || readAll(file.fd.get(), bytes, qsizetype(file.size)) != 0)
         return ReadResult::Failed;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? ReadResult::Read : ReadResult::Failed;
-}
-
-// The configuration folder may not exist yet on a fresh account; private like the XDG rule asks.
-bool makeFolders(const QString& filePath)
-{
-    const qsizetype slash = filePath.lastIndexOf(QLatin1Char('/'));
-    if (slash <= 0)
-        return true;
-    const QByteArray folder = QFile::encodeName(filePath.left(slash));
-    struct stat st { };
-    if (::stat(folder.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    for (qsizetype i = 1; i <= folder.size(); ++i) {
-        if (i < folder.size() && folder[i] != '/')
-            continue;
-        const QByteArray part = folder.left(i);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ReadResult::Read;
 }
 
 int hexDigit(char16_t c)
@@ -435,7 +412,8 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     const QByteArray updated = encodeFile(text);
     if (read == ReadResult::Read && updated == old)
         return;
-    if (!makeFolders(path_) || !writeFileAtomically(path_, updated).isEmpty())
+    // The configuration folder may not exist yet on a fresh account; private as the XDG rule asks.
+    if (!makeFoldersFor(path_, 0700) || !writeFileAtomically(path_, updated).isEmpty())
         throw failure;
 }
 

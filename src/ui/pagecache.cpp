@@ -2,27 +2,9 @@
 // The decoded pages kept for the next step.
 #include "ui/pagecache.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace vorundel {
-
-std::optional<FileStamp> FileStamp::of(const QString& path)
-{
-    struct stat st { };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileStamp { st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim };
-}
-
-bool FileStamp::operator==(const FileStamp& o) const
-{
-    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
-    return device == o.device && inode == o.inode && size == o.size && same(modified, o.modified)
-        && same(changed, o.changed);
-}
 
 PageCache::PageCache(qint64 budgetBytes, int maxPages)
     : budget_(budgetBytes)

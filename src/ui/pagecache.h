@@ -1,29 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The decoded pages kept for the next step: the page shown and its neighbours, within the picture memory budget.
 #pragma once
+#include "platform/filestamp.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <optional>
 #include <vector>
 
 namespace vorundel {
-
-// What a file was when its page was decoded; a file changed since then is decoded again.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-
-    static std::optional<FileStamp> of(const QString& path);
-    bool operator==(const FileStamp& other) const;
-};
 
 class PageCache {
 public:
@@ -34,7 +21,8 @@ public:
     const QStringList& wanted() const { return wanted_; }
     bool isWanted(const QString& path) const { return wanted_.contains(path); }
 
-    // The page decoded from path, when the file is still what it was then.
+    // The page decoded from path, when the file is still what it was then (a file changed since is
+    // decoded again).
     std::optional<QImage> find(const QString& path) const;
     bool contains(const QString& path) const { return find(path).has_value(); }
 

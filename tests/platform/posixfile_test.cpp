@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whole-file reads through interrupting signals, short pipes and endless devices; descriptors closed once.
+// Whole-file reads and writes through interrupting signals, short pipes, full and endless devices; descriptors closed
+// once.
 #include "platform/posixfile.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,61 @@ TEST(PosixFileReadAll, AFailedReadGivesItsErrnoAndKeepsWhatWasThere)
     errno = 0;
     EXPECT_EQ(readAll(folder.get(), buffer, sizeof buffer), -1);
     EXPECT_EQ(errno, EISDIR);
+}
+
+// A pipe takes 64 KiB at a time; the rest waits for a reader that is slow, while signals interrupt.
+TEST(PosixFileWriteAll, WritesEverythingThroughSignalsAndShortPipeWrites)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string bytes(1 << 20, 'x');
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[1]);
+        std::size_t total = 0;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+            if (n > 0)
+                total += std::size_t(n);
+            ::usleep(1000);
+        }
+        ::_exit(total == bytes.size() ? 0 : 1);
+    }
+    ::close(fds[0]);
+    FileDescriptor out(fds[1]);
+    int sent = 0;
+    {
+        Interrupter interrupter;
+        EXPECT_EQ(writeAll(out.get(), bytes.data(), bytes.size()), 0);
+        sent = interrupter.sent();
+    }
+    out.close();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader did not get every byte";
+    EXPECT_GT(sent, 3) << "the writes were never interrupted; the test proves nothing";
+}
+
+TEST(PosixFileWriteAll, AtAnOffsetOrTheEndAndAFullDiskSaysSo)
+{
+    char name[] = "/tmp/writeallXXXXXX";
+    FileDescriptor file(::mkstemp(name));
+    ASSERT_TRUE(file.isOpen());
+    ::unlink(name);
+    EXPECT_EQ(writeAll(file.get(), "abcdef", 6), 0);
+    EXPECT_EQ(writeAll(file.get(), "XY", 2, 1), 0);
+    EXPECT_EQ(writeAll(file.get(), "gh", 2), 0) << "an offset write leaves the position where it was";
+    char buffer[16] = {};
+    EXPECT_EQ(::pread(file.get(), buffer, sizeof buffer, 0), 8);
+    EXPECT_EQ(std::string(buffer), "aXYdefgh");
+    EXPECT_EQ(truncateFile(file.get(), 3), 0);
+    EXPECT_EQ(syncFile(file.get()), 0);
+    EXPECT_EQ(::pread(file.get(), buffer, sizeof buffer, 0), 3);
+
+    FileDescriptor full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    if (!full.isOpen())
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(writeAll(full.get(), "abc", 3), ENOSPC);
 }
 
 TEST(PosixFileDescriptor, ClosesOnceWhicheverWayItGoes)
