@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Opening a collection's files: regular files only, never blocking, links refused where asked and never created through.
+// Opening a collection's files: regular files only, never blocking, links refused and never created through.
 #include "platform/regularfile.h"
 
 #include "support/tempfolder.h"
