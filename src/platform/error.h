@@ -2,6 +2,8 @@
 // The one exception type: a failure carrying the message the user is shown.
 #pragma once
 #include <QString>
+
+#include <functional>
 #include <stdexcept>
 
 namespace vorundel {
@@ -21,5 +23,8 @@ private:
 
 // The system's text for errno (strerror), as the messages quote it.
 QString systemErrorText(int errnum);
+
+// Runs step; an exception leaving it is handed to tell as the user's message. False when it threw.
+bool runTelling(const std::function<void()>& step, const std::function<void(const QString&)>& tell);
 
 } // namespace vorundel

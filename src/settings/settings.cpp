@@ -41,24 +41,32 @@ void CloseSettings()
 // Without open settings there is nowhere to read from or save to; the window keeps its bounds.
 void RestoreFormBounds(FormGeometry& window)
 {
-    if (!iniFile)
-        return;
-    const QString name = window.componentName();
-    window.setLeft(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".left"), window.left()));
-    window.setTop(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".top"), window.top()));
-    window.setWidth(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".width"), window.width()));
-    window.setHeight(iniFile->ReadInteger(kWindowSection, name + QStringLiteral(".height"), window.height()));
+    if (iniFile)
+        RestoreFormBounds(*iniFile, window);
 }
 
 void SaveFormBounds(FormGeometry& window)
 {
-    if (!iniFile)
-        return;
+    if (iniFile)
+        SaveFormBounds(*iniFile, window);
+}
+
+void RestoreFormBounds(const IniFile& settings, FormGeometry& window)
+{
     const QString name = window.componentName();
-    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".left"), window.left());
-    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".top"), window.top());
-    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".width"), window.width());
-    iniFile->WriteInteger(kWindowSection, name + QStringLiteral(".height"), window.height());
+    window.setLeft(settings.ReadInteger(kWindowSection, name + QStringLiteral(".left"), window.left()));
+    window.setTop(settings.ReadInteger(kWindowSection, name + QStringLiteral(".top"), window.top()));
+    window.setWidth(settings.ReadInteger(kWindowSection, name + QStringLiteral(".width"), window.width()));
+    window.setHeight(settings.ReadInteger(kWindowSection, name + QStringLiteral(".height"), window.height()));
+}
+
+void SaveFormBounds(IniFile& settings, FormGeometry& window)
+{
+    const QString name = window.componentName();
+    settings.WriteInteger(kWindowSection, name + QStringLiteral(".left"), window.left());
+    settings.WriteInteger(kWindowSection, name + QStringLiteral(".top"), window.top());
+    settings.WriteInteger(kWindowSection, name + QStringLiteral(".width"), window.width());
+    settings.WriteInteger(kWindowSection, name + QStringLiteral(".height"), window.height());
 }
 
 } // namespace vorundel

@@ -37,5 +37,8 @@ public:
 // leaves that edge as it is. Both do nothing while no settings are open.
 void RestoreFormBounds(FormGeometry& window);
 void SaveFormBounds(FormGeometry& window);
+// The same with a settings object of the caller's.
+void RestoreFormBounds(const IniFile& settings, FormGeometry& window);
+void SaveFormBounds(IniFile& settings, FormGeometry& window);
 
 } // namespace vorundel

@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include <exception>
-
 namespace vorundel {
 
 namespace {
@@ -54,13 +52,7 @@ void setErrorSink(std::function<void(const QString&)> s)
 
 void runHandler(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const Error& e) {
-        reportError(e.message());
-    } catch (const std::exception& e) {
-        reportError(QString::fromLocal8Bit(e.what()));
-    }
+    runTelling(handler, reportError);
 }
 
 } // namespace vorundel

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form1.h"
 
-#include "index/marksjournal.h"
 #include "index/records.h"
 #include "index/unitscan.h"
 #include "links/references.h"
 #include "pictures/loader.h"
 #include "platform/casefoldpath.h"
-#include "platform/codepage.h"
-#include "platform/collectionlock.h"
 #include "platform/error.h"
 #include "platform/fileattributes.h"
 #include "session/indexpreload.h"
+#include "settings/inifile.h"
 #include "settings/settings.h"
 #include "ui/documentopener.h"
 #include "ui/errorreporter.h"
@@ -24,7 +22,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,8 +36,6 @@
 #include <utility>
 
 using namespace vorundel;
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -104,13 +99,14 @@ TForm1::TForm1(const QString& programFolder, QWidget* parent)
 
 TForm1::TForm1(const QString& programFolder, std::unique_ptr<IndexPreload> preload, QWidget* parent)
     : QWidget(parent)
-    , programFolder_(QDir(programFolder).absolutePath())
+    , session_(programFolder, reportError)
+    , nodes(session_.nodes)
+    , records(session_.records)
     , outlineModel_(new OutlineModel(nodes, this))
     , matchModel_(new MatchModel(nodes, this))
     , pages_(new PageDecoder(this))
     , preload_(std::move(preload))
 {
-    Form1 = this;
     installFontSubstitutions();
     buildControls();
     runHandler([this] { FormCreate(); });
@@ -119,8 +115,6 @@ TForm1::TForm1(const QString& programFolder, std::unique_ptr<IndexPreload> prelo
 TForm1::~TForm1()
 {
     FormDestroy();
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 void TForm1::buildControls()
@@ -252,113 +246,34 @@ void TForm1::buildControls()
     connect(lbMatch, &QListView::clicked, this, [this] { runHandler([&] { lbMatchClick(); }); });
     // Only a mouse click shows a note; keyboard moves in the tree do not.
     connect(tv, &QTreeView::clicked, this, [this] { runHandler([&] { tvClick(); }); });
+    connect(Frame11, &TFrame1::clicked, this, [this](int X, int Y) { runHandler([&] { MarkPosition(X, Y); }); });
     connect(pages_, &PageDecoder::pictureReady, this,
         [this](const QString& path, const QImage& picture) { runHandler([&] { pageArrived(path, picture); }); });
     connect(pages_, &PageDecoder::pictureFailed, this,
         [this](const QString& path, const QString& message) { runHandler([&] { pageFailed(path, message); }); });
 }
 
-QString TForm1::indexPathIn(const QString& programFolder)
-{
-    return resolveCasePath(QDir(programFolder).absolutePath(), QStringLiteral("data.txt"));
-}
-
-QString TForm1::indexPath() const
-{
-    if (indexPath_.isEmpty())
-        indexPath_ = indexPathIn(programFolder_);
-    return indexPath_;
-}
-
-void TForm1::reportUndecodedIndex()
-{
-    if (nodes.narrowCodesetRead().empty()) {
-        reportError(QStringLiteral("The index \"%1\" is shown read-only: it is marked as UTF-8 but holds bytes "
-                                   "that are not UTF-8, and saving it would lose them.")
-                        .arg(QDir::cleanPath(QFileInfo(indexPath()).absoluteFilePath())));
-        return;
-    }
-    reportError(
-        QStringLiteral("The index \"%1\" is shown read-only: its text is in an unknown code page "
-                       "(neither %2 nor CP950), and saving it would lose the characters that do "
-                       "not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "
-                       "\"%1\", with CODEPAGE the code page it was written in (e.g. GBK).")
-            .arg(QDir::cleanPath(QFileInfo(indexPath()).absoluteFilePath()), QString::fromLatin1(narrowCodeset())));
-}
-
 void TForm1::FormCreate()
 {
-    QDir::setCurrent(programFolder_);
-    std::optional<IndexPreload::Loaded> loaded;
-    if (preload_ && preload_->path() == indexPath())
-        loaded = preload_->take();
-    preload_.reset();
-    // A failed load is reported; the nodes made so far are shown and never written back.
-    runHandler([&] {
-        if (!loaded)
-            return nodes.LoadFromFile(indexPath());
-        nodes = std::move(loaded->nodes);
-        if (loaded->loadError)
-            std::rethrow_exception(loaded->loadError);
-    });
+    QDir::setCurrent(session_.folder());
+    session_.open(std::move(preload_));
     // Told once the window is up, not in the middle of the start-up.
     if (!nodes.decodedWithoutLoss())
-        QTimer::singleShot(0, this, [this] { reportUndecodedIndex(); });
-    setArchiveOnly(indexPath());
-    records.clear();
-    if (!loaded)
-        SplitRecords(nodes, records);
-    else if (loaded->splitError)
-        std::rethrow_exception(loaded->splitError);
-    else
-        records = std::move(loaded->records);
-    openJournal();
+        QTimer::singleShot(0, this, [this] { reportError(session_.undecodedIndexMessage()); });
     outlineModel_->reload();
     // The rest follow once the tree has painted its first screen (eventFilter).
     outlineModel_->holdBackRows();
-    OpenSettings();
-    imgFolder = iniFile->ReadString(QStringLiteral("system"), QStringLiteral("imgfolder"), QStringLiteral("img\\"));
+    settings_ = std::make_unique<IniFile>(settingsFilePath());
+    const CollectionKeys keys = session_.readKeys(*settings_);
+    imgFolder = keys.imgFolder;
     FormBounds bounds(*this);
-    RestoreFormBounds(bounds);
-    tv->setFixedWidth(iniFile->ReadInteger(QStringLiteral("window"), QStringLiteral("tv.width"), 480));
-    Panel2->setFixedHeight(iniFile->ReadInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), 150));
-    chmFile = iniFile->ReadString(QStringLiteral("taisho"), QStringLiteral("chm"), QStringLiteral("T25n1509.chm"));
-    serviceAddress = iniFile->ReadString(
-        QStringLiteral("taisho"), QStringLiteral("service"), QString::fromLatin1(kDefaultServiceAddress));
-    isAdmin = iniFile->ReadBool(QStringLiteral("system"), QStringLiteral("admin"), false);
-    sortPic = iniFile->ReadBool(QStringLiteral("system"), QStringLiteral("sortpic"), false);
-    if (isAdmin && !journal_ && !lockedElsewhere_)
-        reportError(QStringLiteral("The index cannot be written; marks made in this window cannot be kept."));
-}
-
-void TForm1::openJournal()
-{
-    // Without an index there is nothing this window could write, and nothing to lock.
-    if (queryFileAccess(indexPath()) == FileAccess::Missing)
-        return;
-    lock_ = std::make_unique<CollectionLock>(indexPath());
-    if (lock_->state() == CollectionLock::State::HeldElsewhere) {
-        lockedElsewhere_ = true;
-        reportError(QStringLiteral("The index is open in another window; this window will not save it."));
-        return;
-    }
-    // Marks are journalled only where the exit can write them into the index; a journal left
-    // beside an index this run cannot write waits for a run that can.
-    if (!nodes.loadCompleted() || !nodes.decodedWithoutLoss() || queryFileAccess(indexPath()) != FileAccess::Writable)
-        return;
-    journal_ = std::make_unique<MarksJournal>(indexPath());
-    runHandler([this] {
-        const JournalReplay replay = journal_->replay(nodes, records);
-        QStringList told;
-        if (replay.applied > 0)
-            told << QStringLiteral("Marks restored from an earlier run: %1.").arg(replay.applied);
-        if (replay.skipped() > 0)
-            told << QStringLiteral("Marks from an earlier run that could not be applied: %1; they are kept in \"%2\".")
-                        .arg(replay.skipped())
-                        .arg(journal_->unappliedPath());
-        if (!told.isEmpty())
-            reportError(told.join(QLatin1Char(' ')));
-    });
+    RestoreFormBounds(*settings_, bounds);
+    tv->setFixedWidth(settings_->ReadInteger(QStringLiteral("window"), QStringLiteral("tv.width"), 480));
+    Panel2->setFixedHeight(settings_->ReadInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), 150));
+    chmFile = keys.chmFile;
+    serviceAddress = keys.serviceAddress;
+    isAdmin = keys.isAdmin;
+    sortPic = keys.sortPic;
 }
 
 void TForm1::FormDestroy()
@@ -369,15 +284,9 @@ void TForm1::FormDestroy()
     // Every step runs even when an earlier one fails: a settings file on a read-only medium
     // must not cost the marks of an editing session.
     saveWindowKeys();
-    runHandler([this] {
-        tv->hide();
-        JoinRecords(nodes, records);
-    });
-    saveIndexAndJournal(nodes);
-    records.clear();
-    CloseSettings();
-    journal_.reset();
-    lock_.reset();
+    tv->hide();
+    session_.close();
+    settings_.reset();
 }
 
 void TForm1::commitData()
@@ -385,39 +294,22 @@ void TForm1::commitData()
     if (destroyed_)
         return;
     saveWindowKeys();
-    // A copy is joined: this window goes on showing display texts.
-    Outline joined = nodes;
-    JoinRecords(joined, records);
-    saveIndexAndJournal(joined);
+    // The session saves a joined copy: this window goes on showing display texts.
+    session_.commit();
 }
 
 void TForm1::saveWindowKeys()
 {
-    if (!iniFile || lockedElsewhere_)
+    if (!settings_ || !session_.savesIndex())
         return;
     runHandler([this] {
         FormBounds bounds(*this);
-        SaveFormBounds(bounds);
+        SaveFormBounds(*settings_, bounds);
     });
-    runHandler([this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), tv->width()); });
-    runHandler(
-        [this] { iniFile->WriteInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), Panel2->height()); });
-}
-
-void TForm1::saveIndexAndJournal(const Outline& joined)
-{
-    if (lockedElsewhere_)
-        return;
-    bool saved = false;
-    runHandler([&] { saved = SaveIndex(joined, indexPath()); });
-    if (!journal_)
-        return;
-    if (saved)
-        runHandler([this] { journal_->remove(); });
-    else if (journal_->exists())
-        reportError(
-            QStringLiteral("The index was not saved; this session's marks are kept in \"%1\" for the next start.")
-                .arg(journal_->path()));
+    runHandler([this] { settings_->WriteInteger(QStringLiteral("window"), QStringLiteral("tv.width"), tv->width()); });
+    runHandler([this] {
+        settings_->WriteInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), Panel2->height());
+    });
 }
 
 int TForm1::selectedNode() const
@@ -476,7 +368,7 @@ void TForm1::ShowNote()
 
 QString TForm1::imagePath(const QString& name) const
 {
-    return resolveCasePath(programFolder_, imgFolder + name.left(1) + QLatin1Char('\\') + name);
+    return resolveCasePath(session_.folder(), imgFolder + name.left(1) + QLatin1Char('\\') + name);
 }
 
 void TForm1::placePage(std::int32_t d, const Tplaceholder& place)
@@ -614,16 +506,7 @@ void TForm1::MarkPosition(int X, int Y)
     place.image = Frame11->currentImage.toStdU16String();
     place.x = X;
     place.y = Y;
-    records.set(d, FormatRecord(place));
-    if (journal_) {
-        try {
-            journal_->append(d, nodes.text(d), records[d]);
-        } catch (const Error& e) {
-            // Once: the mark is still kept in memory and saved at exit.
-            if (!std::exchange(journalFailed_, true))
-                reportError(e.message() + QStringLiteral(". Marks are kept until the window closes."));
-        }
-    }
+    session_.mark(d, FormatRecord(place));
     const int next = nodes.next(node);
     if (next >= 0) {
         selectNode(next);
@@ -663,7 +546,7 @@ void TForm1::Zelph1Click(std::int32_t tag)
 
 void TForm1::carryOut(const DocumentCommand& command)
 {
-    openDocument(command, programFolder_);
+    openDocument(command, session_.folder());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

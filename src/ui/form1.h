@@ -4,6 +4,7 @@
 #include "index/outline.h"
 #include "index/records.h"
 #include "links/documentcommand.h"
+#include "session/collectionsession.h"
 
 #include <QString>
 #include <QWidget>
@@ -21,8 +22,7 @@ class QTreeView;
 class TFrame1;
 
 namespace vorundel {
-class CollectionLock;
-class MarksJournal;
+class IniFile;
 class MatchModel;
 class OutlineModel;
 class IndexPreload;
@@ -32,6 +32,9 @@ class SplitterBar;
 
 class TForm1 : public QWidget {
     Q_OBJECT
+    // First: nodes and records below refer into it.
+    vorundel::CollectionSession session_;
+
 public:
     // programFolder is where the collection lies; FormCreate makes it the current directory.
     explicit TForm1(const QString& programFolder, QWidget* parent = nullptr);
@@ -43,9 +46,6 @@ public:
     void FormDestroy();
     // The session manager's request: save what FormDestroy saves, and go on running.
     void commitData();
-
-    // The index file of a collection folder as indexPath() finds it: data.txt in any case.
-    static QString indexPathIn(const QString& programFolder);
 
     // Handlers
     void tvClick(); // = ShowNote
@@ -91,8 +91,8 @@ public:
     QMenu* PopupMenu1;
 
     // State
-    vorundel::Outline nodes; // what tv shows
-    vorundel::Records records;
+    vorundel::Outline& nodes; // what tv shows
+    vorundel::Records& records;
     QString imgFolder;
     QString chmFile;
     QString serviceAddress;
@@ -100,9 +100,10 @@ public:
     bool sortPic = false;
 
     // False when another window holds the collection: this one writes neither index nor bounds.
-    bool savesIndex() const { return !lockedElsewhere_; }
+    bool savesIndex() const { return session_.savesIndex(); }
 
-    const QString& programFolder() const { return programFolder_; }
+    const QString& programFolder() const { return session_.folder(); }
+    const vorundel::CollectionSession& session() const { return session_; }
     vorundel::OutlineModel* outlineModel() const { return outlineModel_; }
     vorundel::MatchModel* matchModel() const { return matchModel_; }
     vorundel::PageDecoder* pageDecoder() const { return pages_; }
@@ -113,9 +114,6 @@ protected:
 private:
     void buildControls();
     void carryOut(const vorundel::DocumentCommand& command);
-    // The index file: data.txt in any case, the one that was read; exit writes back that file.
-    QString indexPath() const;
-    void reportUndecodedIndex();
     // The page image file of an image name, as it lies on disk (found in any case).
     QString imagePath(const QString& name) const;
     // The scroll rule for node d, against the picture now in Image1.
@@ -124,17 +122,9 @@ private:
     void pageFailed(const QString& path, const QString& message);
     // The pages of the nearest notes on another page than `shown` before and after node.
     QStringList neighbourPages(int node, const QString& shownName) const;
-    void openJournal();
     void saveWindowKeys();
-    // Saves the joined tree and, once the index holds the marks, drops the journal.
-    void saveIndexAndJournal(const vorundel::Outline& joined);
 
-    QString programFolder_;
-    std::unique_ptr<vorundel::CollectionLock> lock_;
-    std::unique_ptr<vorundel::MarksJournal> journal_; // null: marks are not journalled
-    bool lockedElsewhere_ = false;
-    bool journalFailed_ = false;
-    mutable QString indexPath_; // fixed at the first use, so exit writes the file that was read
+    std::unique_ptr<vorundel::IniFile> settings_; // from FormCreate to FormDestroy
     vorundel::OutlineModel* outlineModel_;
     vorundel::MatchModel* matchModel_;
     bool destroyed_ = false;
@@ -151,6 +141,3 @@ private:
     vorundel::PageDecoder* pages_;
     std::unique_ptr<vorundel::IndexPreload> preload_;
 };
-
-// The main window, reachable from the page frame (which calls MarkPosition).
-extern TForm1* Form1;

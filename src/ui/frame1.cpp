@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/frame1.h"
 
-#include "ui/errorreporter.h"
-#include "ui/form1.h"
-
 #include <QCoreApplication>
 #include <QScrollBar>
 
@@ -11,7 +8,7 @@
 
 TFrame1::TFrame1(QWidget* parent)
     : QScrollArea(parent)
-    , Image1(new TImage(this))
+    , Image1(new TImage)
 {
     setObjectName(QStringLiteral("Frame11"));
     setWidgetResizable(false);
@@ -22,6 +19,8 @@ TFrame1::TFrame1(QWidget* parent)
     verticalScrollBar()->setTracking(true);
     horizontalScrollBar()->setSingleStep(16);
     verticalScrollBar()->setSingleStep(16);
+    connect(Image1, &TImage::pressed, this, &TFrame1::Image1MouseDown);
+    connect(Image1, &TImage::clicked, this, &TFrame1::Image1Click);
 }
 
 void TFrame1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
@@ -32,8 +31,7 @@ void TFrame1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int
 
 void TFrame1::Image1Click()
 {
-    if (Form1)
-        vorundel::runHandler([&] { Form1->MarkPosition(clickX, clickY); });
+    emit clicked(clickX, clickY);
 }
 
 void TFrame1::showPicture(QImage picture)

@@ -20,6 +20,7 @@ public:
     std::int32_t clickY = 0;
 
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    // Emits clicked(clickX, clickY): the window marks the spot in editor mode.
     void Image1Click();
 
     // Shows a loaded picture at its natural size.
@@ -30,6 +31,9 @@ public:
     void scrollTo(int horizontal, int vertical);
     int horizontalPosition() const;
     int verticalPosition() const;
+
+signals:
+    void clicked(int X, int Y);
 
 private:
     void settle();

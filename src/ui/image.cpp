@@ -2,14 +2,11 @@
 // Image1: painting the exposed part of the page and turning presses into clicks.
 #include "ui/image.h"
 
-#include "ui/frame1.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
-TImage::TImage(TFrame1* frame)
-    : QWidget(nullptr)
-    , frame_(frame)
+TImage::TImage(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Image1"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -35,7 +32,7 @@ void TImage::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     leftPressed_ = event->button() == Qt::LeftButton;
-    frame_->Image1MouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    emit pressed(event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event)
@@ -45,5 +42,5 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
         = leftPressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     leftPressed_ = false;
     if (click)
-        frame_->Image1Click();
+        emit clicked();
 }

@@ -4,6 +4,7 @@
 #include "platform/exitsignals.h"
 #include "platform/helperpath.h"
 #include "platform/sidethread.h"
+#include "session/collectionsession.h"
 #include "session/indexpreload.h"
 #include "settings/collectionfolder.h"
 #include "ui/afterfirstpaint.h"
@@ -81,7 +82,7 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         const StartupOptions early = parseCommandLine(raw);
         if (!early.usageError)
             preload = std::make_unique<IndexPreload>(
-                TForm1::indexPathIn(chooseCollectionFolder(early.folder, executableFolder(), nullptr)));
+                CollectionSession::indexPathIn(chooseCollectionFolder(early.folder, executableFolder(), nullptr)));
     }
     QApplication app(argc, argv);
     // Installed first and destroyed last, so a second signal during the exit ends the program at
@@ -108,7 +109,7 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     // the index read meanwhile, reporting what the load reports.
     // Read afresh when the folder turned out another (a dialog chose it, or Qt's own arguments
     // made the early reading of the command line wrong).
-    const QString indexPath = TForm1::indexPathIn(folder);
+    const QString indexPath = CollectionSession::indexPathIn(folder);
     if (!preload || preload->path() != indexPath)
         preload = std::make_unique<IndexPreload>(indexPath);
     auto splash = std::make_unique<Tsplashscreen>();
