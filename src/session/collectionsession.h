@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One collection opened by one reader: its outline and records, lock and marks journal, opened, marked and saved in a fixed order.
+// One collection opened by one reader: outline, records, lock and journal, in a fixed order.
 #pragma once
 #include "index/outline.h"
 #include "index/records.h"

@@ -73,8 +73,7 @@ TEST_F(SessionTest, OpeningTable)
         const char* record1;
     };
     const Case cases[] = {
-        { "a plain collection", [](const TempFolder& t) { t.write(q("data.txt"), kIndex); }, true, true, {},
-            "p1.jpg" },
+        { "a plain collection", [](const TempFolder& t) { t.write(q("data.txt"), kIndex); }, true, true, {}, "p1.jpg" },
         { "a journal of an earlier run",
             [](const TempFolder& t) {
                 t.write(q("data.txt"), kIndex);
@@ -86,8 +85,8 @@ TEST_F(SessionTest, OpeningTable)
             "p1.jpg|350|1200|" },
         { "no index", [](const TempFolder&) {}, true, false,
             { q("Cannot open file \"$I\". No such file or directory") }, nullptr },
-        { "an index found in another case",
-            [](const TempFolder& t) { t.write(q("DATA.TXT"), kIndex); }, true, true, {}, "p1.jpg" },
+        { "an index found in another case", [](const TempFolder& t) { t.write(q("DATA.TXT"), kIndex); }, true, true, {},
+            "p1.jpg" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,8 +219,14 @@ TEST_F(SessionTest, AnIndexThatCannotBeWrittenBackIsNeverWrittenNorJournalled)
         const char* told; // the first message, or null
     };
     const Case cases[] = {
-        { "a level error", "\xEF\xBB\xBF" "A=p.jpg\r\n\t\t\tToo deep\r\n", "Invalid level (3) for item \"Too deep\"" },
-        { "bytes that are not UTF-8 behind the UTF-8 mark", "\xEF\xBB\xBF" "A=p\xFF.jpg\r\n", nullptr },
+        { "a level error",
+            "\xEF\xBB\xBF"
+            "A=p.jpg\r\n\t\t\tToo deep\r\n",
+            "Invalid level (3) for item \"Too deep\"" },
+        { "bytes that are not UTF-8 behind the UTF-8 mark",
+            "\xEF\xBB\xBF"
+            "A=p\xFF.jpg\r\n",
+            nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
