@@ -98,10 +98,13 @@ for exe in "$dir"/fuzz/*_fuzz; do [ -x "$exe" ] && targets+=("$(basename "$exe" 
 echo "Fuzzing ${targets[*]} for ${seconds}s each"
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
+  # A target's dictionary (fuzz/NAME.dict): the byte strings its parser steers by.
+  dict=()
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
   (
     rc=0
     "$dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-      -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "$seeds/$t" >"$dir/logs/$t.log" 2>&1 || rc=$?
+      "${dict[@]}" -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "$seeds/$t" >"$dir/logs/$t.log" 2>&1 || rc=$?
     echo $rc >"$dir/logs/$t.rc"
   ) &
 done

@@ -620,7 +620,7 @@ const std::vector<StartupProgram>& startupRounds(std::string& error)
     if (programs.empty()) {
         programs = { { "startup/100k/ours", VORUNDEL_READER, data().small, {}, 0 },
             { "startup/empty/ours", VORUNDEL_READER, data().empty, {}, 0 },
-            // Not a figure any more: the empty window, for the record.
+            // The empty Qt main window: an information row; the goals are set against the floor below.
             { "startup/100k/limit", VORUNDEL_EMPTY_WINDOW, "", {}, 0 },
             // The floor: the same window showing one line of Chinese text in the reader's font
             // (plus the index scan for the 100k row).

@@ -35,11 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Outline tree;
     try {
         tree.LoadFromFile(path);
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // A level error: the nodes before the bad line stay and must still be a sound tree.
+        FUZZ_CHECK(e.message().startsWith(QLatin1String("Invalid level (")));
         FUZZ_CHECK(!tree.loadCompleted());
     }
     checkShape(tree);
+    // Line ends and NUL end a node's text; none is ever part of it.
+    for (int i = 0; i < tree.count(); ++i)
+        FUZZ_CHECK(tree.text(i).find_first_of(std::u16string_view(u"\r\n\u2028\0", 4)) == std::u16string_view::npos);
 
     Records records;
     SplitRecords(tree, records);

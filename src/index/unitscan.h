@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning UTF-16 text eight units at a time: line ends on load, "=" on split, the search text.
-// A plain loop over char16_t is not vectorised by the compiler and was most of the load and the
-// search keystroke.
+// A plain loop over char16_t is not vectorised by the compiler, and these scans are most of the
+// load and of a search keystroke.
 #pragma once
 #include <bit>
 #include <cstddef>

@@ -46,8 +46,8 @@ void TFrame1::settle()
 {
     // The scroll bars show or hide in a queued call once the ranges change, and only then does the
     // viewport take its final size; a position set before that is clamped to the old range (the
-    // first page after start-up, which brings the bars, came out one bar's width short of its
-    // right edge). Laying the frame out now gives the ranges the picture will keep; twice, as one
+    // first page after start-up, which brings the bars, would come out one bar's width short of
+    // its right edge). Laying the frame out now gives the ranges the picture will keep; twice, as one
     // bar shown can make the other needed.
     for (int round = 0; round < 2; ++round) {
         QEvent layout(QEvent::LayoutRequest);

@@ -4,6 +4,7 @@
 #include "help/findbar.h"
 #include "help/printing.h"
 #include "helpfixture.h"
+#include "support/queuedcalls.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 
 using namespace vorundel;
+using vorundel::test::runQueuedCalls;
 
 namespace {
 
@@ -273,7 +275,8 @@ TEST_F(HelpReader, SearchRunsOnAWorkerWithProgressAndCanBeCancelled)
     child<QAbstractButton>("helpSearchCancel")->click();
     EXPECT_FALSE(progress->isVisible());
     EXPECT_EQ(status->text(), QStringLiteral("Search cancelled."));
-    QTest::qWait(50);
+    // Cancelling joins the worker, so whatever it posted is queued before this.
+    ASSERT_TRUE(runQueuedCalls());
     EXPECT_EQ(results->count(), 0) << "a cancelled build reports nothing late";
 
     window->search(helpbook::kFindWord);

@@ -479,15 +479,20 @@ TEST(OutlineTree, ExtendTextReusesOrCopies)
     EXPECT_EQ(tree.text(0), u"Note=p2.jpg");
 }
 
-// Random bytes never crash the reader; what loads saves and loads back to the same nodes.
+// Random bytes never crash the reader; what loads saves and loads back to the same nodes. A short
+// seeded run, each round behind one of the four marks in turn so that every decoder sees the bytes
+// that steer the reader (line ends, separators, NUL, levels); the outline fuzz target explores the
+// rest without a disk write per input.
 TEST(OutlineLoad, RandomBytes)
 {
     TempFolder dir;
     std::mt19937 random(1509);
     const char alphabet[] = { 'A', 'b', '=', '|', '\t', ' ', '\r', '\n', '\0', char(0xFF), char(0xFE), char(0xEF),
         char(0xBB), char(0xBF), char(0xE2), char(0x80), char(0xA8), char(0xD8), char(0xDC), char(0x20) };
-    for (int round = 0; round < 3000; ++round) {
-        std::string data;
+    const std::string marks[] = { "", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF" };
+    int loaded = 0, refused = 0;
+    for (int round = 0; round < 64; ++round) {
+        std::string data = marks[round % 4];
         const int n = int(random() % 40);
         for (int k = 0; k < n; ++k)
             data += alphabet[random() % sizeof alphabet];
@@ -498,8 +503,10 @@ TEST(OutlineLoad, RandomBytes)
         } catch (const Error& e) {
             ASSERT_TRUE(e.message().startsWith("Invalid level (")) << e.message().toStdString();
             ASSERT_FALSE(tree.loadCompleted());
+            ++refused;
             continue;
         }
+        ++loaded;
         const Nodes before = nodesOf(tree);
         for (const auto& [depth, text] : before)
             ASSERT_EQ(text.find_first_of(std::u16string(u"\r\n\u2028\0", 4)), std::u16string::npos);
@@ -508,4 +515,7 @@ TEST(OutlineLoad, RandomBytes)
         ASSERT_NO_THROW(again.LoadFromFile(path));
         ASSERT_EQ(nodesOf(again), before) << "round " << round;
     }
+    // The seed gives both outcomes; a change of alphabet or seed that loses one is seen here.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }

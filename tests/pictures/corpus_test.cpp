@@ -54,8 +54,8 @@ const CorpusCase kCorpus[] = {
     { "bmp/rgba32.bmp", { 127, 64 }, nullptr },
     { "bmp/shira_bird8.bmp", { 192, 144 }, nullptr },
     { "bmp/shortfile.bmp", { 127, 64 }, nullptr }, // ends early: the rest is white
-    // Window 1 × 1 and the default viewport (was blank); y runs upward, the frame says so (was
-    // mirrored): the diagram's title is at the top.
+    // Window 1 × 1 and the default viewport, drawn and not left blank; y runs upward, and the frame
+    // says so, so the picture is not mirrored: the diagram's title is at the top.
     { "emf/EA-test-file-001.emf", { 614, 672 }, nullptr, { 10, 12, 360, 12 } },
     { "emf/bad_corrupted_2014-12-02-215338.emf", {}, "invalid metafile" },
     { "emf/bad_corrupted_2014-12-13-105759.emf", { 1122, 794 }, nullptr },
@@ -106,14 +106,14 @@ const CorpusCase kCorpus[] = {
     { "jpeg/testorig12.jpg", {}, "JPEG error #15" },
     { "jpeg/truncated_jpeg.jpg", { 100, 100 }, nullptr }, // cut short: libjpeg warns and fills
     { "jpeg/ycck.jpg", { 500, 333 }, nullptr },
-    { "wmf/2doorvan.wmf", { 318, 116 }, nullptr }, // anisotropic window, no viewport: was blank
+    { "wmf/2doorvan.wmf", { 318, 116 }, nullptr }, // anisotropic window, no viewport: drawn, not blank
     { "wmf/cell.wmf", { 1055, 817 }, nullptr },
-    // Was blank; its circle lies 256 units right and down of its window: shown whole, the left edge too.
+    // Its circle lies 256 units right and down of its window: shown whole, the left edge too, not blank.
     { "wmf/drawing.wmf", { 110, 110 }, nullptr, { 3, 50, 8, 10 } },
     { "wmf/fjftest.wmf", { 794, 1123 }, nullptr },
-    { "wmf/formula1.wmf", { 222, 41 }, nullptr }, // no mapping mode, window in twips: was blank
-    // Text placed and boxed by libwmf's own widths: the title ran off the left edge and the box
-    // behind "Times New Roman" covered the "It" of "Italic" beside it.
+    { "wmf/formula1.wmf", { 222, 41 }, nullptr }, // no mapping mode, window in twips: drawn, not blank
+    // Text placed and boxed by our own widths, not libwmf's (by which the title runs off the left
+    // edge and the box behind "Times New Roman" covers the "It" of "Italic" beside it).
     { "wmf/fulltest.wmf", { 1056, 816 }, nullptr, { 822, 447, 12, 20 } },
     { "wmf/p0000001.wmf", { 352, 109 }, nullptr },
     { "wmf/sample.wmf", { 302, 271 }, nullptr },

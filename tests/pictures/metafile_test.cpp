@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Bitmaps, PictureWmfBrokenPattern,
             "colour_count_of_a_true_colour_bitmap", withColourCount(dib24({ 8, 8 }, red), 1200000000) }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Windows keeps an object that is deleted while selected, and writers rely on it; libwmf freed
-// it and gave its slot to the next object, so the drawing went on with a pen read as a font or
-// brush (a crash, or garbage).
+// Windows keeps an object that is deleted while selected, and writers rely on it; libwmf frees
+// it and gives its slot to the next object, so the drawing would go on with a pen read as a font
+// or brush (a crash, or garbage).
 TEST(PictureWmf, ObjectDeletedWhileSelectedKeepsDrawing)
 {
     LittleEndianBytes records;
@@ -309,7 +309,7 @@ class PictureWmfAlignedText : public testing::TestWithParam<AlignCase> { };
 
 // libwmf lays a width measured in device units of the y axis along x: on a page whose window
 // maps onto its device space with unequal scales (this one by 2:1), centred or right-aligned
-// text landed off its point and its background box was twice as wide as the text.
+// text drawn by its widths lands off its point, its background box twice as wide as the text.
 TEST_P(PictureWmfAlignedText, SitsOnItsPointWithItsBoxAroundIt)
 {
     constexpr quint16 kSetTextAlign = 0x012E, kSetBkMode = 0x0102, kSetBkColor = 0x0201, taBaseline = 24;
@@ -364,7 +364,7 @@ struct WindowCase {
 class PictureWmfWindow : public testing::TestWithParam<WindowCase> { };
 
 // A player maps the metafile's window onto the picture's frame whatever units the two are in;
-// libwmf alone drew these into a 1024-unit viewport or took units for points: a blank page.
+// libwmf alone draws these into a 1024-unit viewport or takes units for points: a blank page.
 TEST_P(PictureWmfWindow, MapsOntoTheFrame)
 {
     const WindowCase& c = GetParam();

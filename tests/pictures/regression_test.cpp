@@ -84,8 +84,8 @@ TEST(PictureRegression, WmfHeaderClaimingAHugeRecordNeedsNoHugeBuffer)
     });
 }
 
-// A few hundred bytes of JPEG claiming 60000 × 60000 pixels made the loader allocate and fill
-// gigabytes before the data ran out; now the claim is refused up front.
+// A few hundred bytes of JPEG claiming 60000 × 60000 pixels would have the loader allocate and
+// fill gigabytes before the data runs out: the claim is refused up front.
 TEST(PictureRegression, JpegClaimingAHugePageIsRefused)
 {
     TempFolder folder;

@@ -2,46 +2,56 @@
 // Work deferred past a window's first paint runs once, and is not lost when the window never paints.
 #include "ui/afterfirstpaint.h"
 
+#include "support/queuedcalls.h"
+
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 using vorundel::AfterFirstPaint;
+using vorundel::test::runQueuedCalls;
 
 TEST(AfterFirstPaintTest, RunsOnceAfterTheFirstPaintHasBeenFlushed)
 {
     QWidget window;
     window.resize(200, 100);
     int runs = 0;
-    bool paintedBefore = false;
+    int paints = 0;
     struct PaintSeen : QObject {
-        bool* seen;
-        explicit PaintSeen(bool* s)
+        int* seen;
+        explicit PaintSeen(int* s)
             : seen(s)
         {
         }
         bool eventFilter(QObject*, QEvent* e) override
         {
             if (e->type() == QEvent::Paint)
-                *seen = true;
+                ++*seen;
             return false;
         }
-    } paintSeen(&paintedBefore);
+    } paintSeen(&paints);
     window.installEventFilter(&paintSeen);
     AfterFirstPaint later(window, [&] {
-        EXPECT_TRUE(paintedBefore);
+        EXPECT_GT(paints, 0);
         ++runs;
     });
     window.show();
     EXPECT_EQ(runs, 0); // showing is not painting
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(runs, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }));
+    EXPECT_EQ(runs, 1);
     EXPECT_TRUE(later.done());
+
+    // Later paints queue nothing: once one has been seen, whatever it could have queued has run
+    // when a call queued after it has.
     window.repaint();
     window.hide();
     window.show();
-    QTest::qWait(50);
+    const int seen = paints;
+    window.update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints > seen; }));
+    ASSERT_TRUE(runQueuedCalls());
     EXPECT_EQ(runs, 1);
 }
 

@@ -3,6 +3,7 @@
 // view only takes the picture's size (and its scroll bars) as the picture arrives.
 #include "readerfixture.h"
 
+#include "support/queuedcalls.h"
 #include "ui/frame1.h"
 #include "ui/image.h"
 #include "ui/matchmodel.h"
@@ -49,10 +50,9 @@ protected:
         QTest::mouseClick(form->lbMatch->viewport(), Qt::LeftButton, {}, form->lbMatch->visualRect(index).center());
         EXPECT_TRUE(waitForPicture(*form));
     }
-    // The ranges the page view has once it has laid itself out for the picture.
-    QSize settledRange()
+    // The ranges the page view must have for the picture it shows.
+    QSize pictureRange() const
     {
-        QTest::qWait(50);
         const QSize picture = form->Frame11->Image1->size(), view = form->Frame11->viewport()->size();
         return { std::max(0, picture.width() - view.width()), std::max(0, picture.height() - view.height()) };
     }
@@ -87,8 +87,12 @@ TEST_F(FirstPageTest, TheFirstClickPlacesThePageByTheRule)
             clickImageListEntry(c.node);
         ASSERT_FALSE(form->Frame11->currentImage.isEmpty());
         const QPoint shown(hScroll(), vScroll());
-        const QSize range = settledRange();
-        ASSERT_EQ(QSize(hMax(), vMax()), range);
+        // The view lays itself out for the picture by queued events.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QSize(hMax(), vMax()) == pictureRange(); }))
+            << hMax() << "x" << vMax() << " for a picture that needs " << pictureRange().width() << "x"
+            << pictureRange().height();
+        ASSERT_TRUE(runQueuedCalls());
+        const QSize range = pictureRange();
         if (c.topRight) {
             EXPECT_GT(range.width(), 0);
             EXPECT_EQ(shown, QPoint(range.width(), 0));

@@ -48,7 +48,7 @@ TEST_F(OutlineRowsTest, TheTreeHasEveryTopLevelRowOnceItHasPainted)
         EXPECT_EQ(topRows(), c.beforePaint);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_COMPARE(topRows(), c.headings);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topRows() == c.headings; })) << topRows();
         // The scroll bar spans every row: the last one can be scrolled to the top.
         form->tv->scrollToBottom();
         const QModelIndex last = form->tv->model()->index(c.headings - 1, 0);

@@ -2,6 +2,7 @@
 // A collection copied from a Windows disk: names in any case, a CP950 index, the settings file as found.
 #include "readerfixture.h"
 
+#include "support/queuedcalls.h"
 #include "support/recordinglauncher.h"
 #include "support/windowstext.h"
 #include "ui/frame1.h"
@@ -142,14 +143,16 @@ TEST_F(WindowsDiskTest, AnIndexThatDoesNotDecodeIsShownReadOnlyAndSaidSoOnce)
         open();
         ASSERT_EQ(form->nodes.count(), 2);
         EXPECT_EQ(shownTitle(0), QStringLiteral("Caf\uFFFD"));
-        QTest::qWait(50);
+        // Told once the window is up, by a queued call.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+        ASSERT_TRUE(runQueuedCalls());
         ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
         const QString path = QDir(collection.path()).absoluteFilePath(QStringLiteral("DATA.TXT"));
         EXPECT_TRUE(errors[0].contains(QStringLiteral("\"%1\"").arg(path))) << errors[0].toStdString();
         EXPECT_TRUE(errors[0].contains(QStringLiteral("read-only"))) << errors[0].toStdString();
         EXPECT_TRUE(errors[0].contains(QLatin1String(c.said))) << errors[0].toStdString();
         clickNode(0);
-        QTest::qWait(20);
+        ASSERT_TRUE(runQueuedCalls());
         EXPECT_EQ(errors.size(), 1);
         close();
         EXPECT_EQ(read(QStringLiteral("DATA.TXT")), c.bytes);
