@@ -3,6 +3,7 @@
 #include "help/helpwindow.h"
 #include "helpcore/chmarchive.h"
 #include "helpcore/helpcontents.h"
+#include "helpcore/keywordindex.h"
 #include "helpcore/searchindex.h"
 
 #include <QApplication>
@@ -142,13 +143,16 @@ void contentsLimit(benchmark::State& state)
     }
 }
 
-// Ours: the search index over every topic.
+// Ours: the search index over every topic, given the sitemaps' topics as the window has them from
+// showing its contents and index.
 void searchOurs(benchmark::State& state)
 {
     const ChmArchive archive(book());
+    const QList<TopicLink> named
+        = SearchIndex::topicsNamedIn(HelpContents::fromArchive(archive), KeywordIndex::fromArchive(archive));
     const std::atomic<bool> cancel { false };
     for (auto _ : state) {
-        const std::optional<SearchIndex> index = SearchIndex::build(archive, {}, cancel);
+        const std::optional<SearchIndex> index = SearchIndex::build(archive, named, {}, cancel);
         if (!index || index->topics().size() != kChapters * kTopicsPerChapter)
             state.SkipWithError("not every topic was indexed");
     }

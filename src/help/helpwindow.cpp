@@ -519,7 +519,7 @@ void HelpWindow::search(const QString& words)
     searchProgress_->setRange(0, 0);
     searchProgress_->show();
     searchCancel_->show();
-    builder_->start(archive_->filePath());
+    builder_->start(archive_->filePath(), SearchIndex::topicsNamedIn(contents_, index_));
 }
 
 void HelpWindow::showSearchResults()

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
 #include <QStringDecoder>
+#include <cctype>
 
 #include <chm_lib.h>
 
@@ -248,13 +250,22 @@ void ChmArchive::readSystemObject()
 
 QByteArray declaredCharset(const QByteArray& html)
 {
-    static const QRegularExpression meta(QStringLiteral("<meta\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression charset(
         QStringLiteral("charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_.:+-]+)"), QRegularExpression::CaseInsensitiveOption);
-    // The declaration belongs in the head; Latin-1 keeps every byte in place whatever the encoding.
-    const QString head = QString::fromLatin1(html.left(4096));
-    for (auto tags = meta.globalMatch(head); tags.hasNext();) {
-        const QRegularExpressionMatch m = charset.match(tags.next().captured());
+    // The declaration belongs in the head. Only the <meta> tags are looked at, found in the bytes:
+    // every page of a book is read when its search index is built.
+    const QByteArrayView head = QByteArrayView(html).first(qMin<qsizetype>(html.size(), 4096));
+    for (qsizetype lt = head.indexOf('<'); lt >= 0; lt = head.indexOf('<', lt + 1)) {
+        if (lt + 5 > head.size() || qstrnicmp(head.data() + lt + 1, 4, "meta", 4) != 0)
+            continue;
+        const qsizetype after = lt + 5;
+        if (after < head.size() && (std::isalnum(static_cast<unsigned char>(head[after])) || head[after] == '_'))
+            continue;
+        const qsizetype gt = head.indexOf('>', after);
+        if (gt < 0)
+            break;
+        // Latin-1 keeps every byte in place whatever the encoding.
+        const QRegularExpressionMatch m = charset.match(QString::fromLatin1(head.sliced(lt, gt + 1 - lt)));
         if (m.hasMatch())
             return m.captured(1).toLatin1();
     }

@@ -37,7 +37,7 @@ void SearchIndexBuilder::cancel()
         emit cancelled();
 }
 
-void SearchIndexBuilder::start(const QString& chmPath)
+void SearchIndexBuilder::start(const QString& chmPath, const QList<TopicLink>& named)
 {
     ++generation_;
     stopWorker();
@@ -45,7 +45,7 @@ void SearchIndexBuilder::start(const QString& chmPath)
     const quint64 generation = generation_;
     const auto cancelFlag = cancel_;
     QPointer<SearchIndexBuilder> self(this);
-    thread_ = QThread::create([self, chmPath, cancelFlag, generation] {
+    thread_ = QThread::create([self, chmPath, named, cancelFlag, generation] {
         const auto post = [&](auto&& call) {
             QMetaObject::invokeMethod(
                 self.data(),
@@ -66,7 +66,7 @@ void SearchIndexBuilder::start(const QString& chmPath)
         const ChmArchive archive(chmPath);
         std::optional<SearchIndex> index;
         if (archive.isOpen())
-            index = SearchIndex::build(archive, report, *cancelFlag);
+            index = SearchIndex::build(archive, named, report, *cancelFlag);
         if (cancelFlag->load())
             return;
         std::shared_ptr<const SearchIndex> result

@@ -18,7 +18,8 @@ public:
     ~SearchIndexBuilder() override; // cancels and waits for the worker
 
     // Starts reading chmPath with a handle of its own; a build already running is cancelled first.
-    void start(const QString& chmPath);
+    // named: the topics its sitemaps name (SearchIndex::topicsNamedIn).
+    void start(const QString& chmPath, const QList<TopicLink>& named);
     void cancel();
     bool isRunning() const { return thread_ != nullptr; }
 

@@ -9,20 +9,63 @@ namespace vorundel {
 
 namespace {
 
-// name="value", name='value' or name=value
-QHash<QString, QString> attributesOf(const QString& tag)
+bool startsName(QChar c)
 {
-    static const QRegularExpression attribute(
-        QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"));
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || c == QLatin1Char('_') || c == QLatin1Char(':');
+}
+
+bool inName(QChar c)
+{
+    return startsName(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')
+        || c == QLatin1Char('.');
+}
+
+// name="value", name='value' or name=value; a name without "=" and a value is passed over. Read by
+// hand: a sitemap has an attribute list per entry, and a book thousands of entries.
+QHash<QString, QString> attributesOf(QStringView tag)
+{
     QHash<QString, QString> out;
-    for (auto it = attribute.globalMatch(tag); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString value = m.captured(2);
-        if (m.capturedStart(3) >= 0)
-            value = m.captured(3);
-        else if (m.capturedStart(4) >= 0)
-            value = m.captured(4);
-        out.insert(m.captured(1).toLower(), decodeHtmlEntities(value));
+    const qsizetype n = tag.size();
+    for (qsizetype i = 0; i < n;) {
+        if (!startsName(tag[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype nameStart = i;
+        while (i < n && inName(tag[i]))
+            ++i;
+        const QStringView name = tag.mid(nameStart, i - nameStart);
+        qsizetype j = i;
+        while (j < n && tag[j].isSpace())
+            ++j;
+        if (j >= n || tag[j] != QLatin1Char('='))
+            continue;
+        ++j;
+        while (j < n && tag[j].isSpace())
+            ++j;
+        if (j >= n)
+            break;
+        qsizetype valueStart = j, valueEnd = -1, next = -1;
+        if (tag[j] == QLatin1Char('"') || tag[j] == QLatin1Char('\'')) {
+            const qsizetype close = tag.indexOf(tag[j], j + 1);
+            if (close < 0)
+                continue; // an unclosed quote: the text inside is read as attributes
+            valueStart = j + 1;
+            valueEnd = close;
+            next = close + 1;
+        } else {
+            qsizetype k = j;
+            while (k < n && !tag[k].isSpace() && tag[k] != QLatin1Char('"') && tag[k] != QLatin1Char('\'')
+                && tag[k] != QLatin1Char('>'))
+                ++k;
+            if (k == j)
+                continue;
+            valueEnd = next = k;
+        }
+        out.insert(
+            name.toString().toLower(), decodeHtmlEntities(tag.mid(valueStart, valueEnd - valueStart).toString()));
+        i = next;
     }
     return out;
 }
@@ -89,7 +132,7 @@ QList<SitemapEntry> parseSitemap(const QString& html)
             lists = closing ? qMax(0, lists - 1) : lists + 1;
         } else if (name == QLatin1String("object")) {
             if (!closing) {
-                const auto attributes = attributesOf(m.captured(3));
+                const auto attributes = attributesOf(m.capturedView(3));
                 inObject = true;
                 sitemapObject = attributes.value(QStringLiteral("type"))
                                     .compare(QLatin1String("text/sitemap"), Qt::CaseInsensitive)
@@ -106,7 +149,7 @@ QList<SitemapEntry> parseSitemap(const QString& html)
                 entries.append(current);
             }
         } else if (name == QLatin1String("param") && inObject && sitemapObject) {
-            const auto attributes = attributesOf(m.captured(3));
+            const auto attributes = attributesOf(m.capturedView(3));
             const QString key = attributes.value(QStringLiteral("name")).toLower();
             const QString value = attributes.value(QStringLiteral("value"));
             if (key == QLatin1String("name")) {

@@ -310,4 +310,56 @@ TEST(TextFold, WidthAndCaseDoNotMatter)
     EXPECT_EQ(foldForMatch(QStringLiteral("大正")), QStringLiteral("大正"));
 }
 
+struct PageTextCase {
+    const char* name;
+    const char* html;
+    const char* text;
+    const char* title;
+};
+
+class PageText : public ::testing::TestWithParam<PageTextCase> { };
+
+TEST_P(PageText, IsWhatAReaderSees)
+{
+    QString title;
+    EXPECT_EQ(htmlToText(QString::fromUtf8(GetParam().html), &title), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(title, QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageText,
+    ::testing::Values(
+        // Without its end tag a script hides nothing but its tag.
+        PageTextCase { "UnclosedScript", "<script>a<b>c", "a c", "" },
+        PageTextCase { "UnclosedComment", "x<!-- y > z", "x z", "" },
+        PageTextCase { "LoneAngleBracket", "1 < 2", "1 < 2", "" },
+        // <titles> is no title; the end tag may carry spaces; only the first title counts.
+        PageTextCase {
+            "TitleNamesOnlyTheTitle", "<titles>a</titles><TITLE>大正</title >b<title>c</title>", "a b", "大正" },
+        PageTextCase { "EndTagInOtherCase", "<Style>p{}</STYLE>t", "t", "" },
+        PageTextCase { "EntitiesMakingSpaces", "a&#32;&#32;b&nbsp;&nbsp;c&amp;", "a b c&", "" },
+        PageTextCase { "IdeographicSpacesCollapse", "\u3000經\u3000\u3000論\n", "經 論", "" }),
+    [](const ::testing::TestParamInfo<PageTextCase>& info) { return std::string(info.param.name); });
+
+TEST(TextFold, EveryCharacterFoldsAsNormalisingAndCaseFoldingWould)
+{
+    // Each character alone, and before the marks that compose with what precedes them (acute, the
+    // kana voicing mark, a Hangul final), in the middle of CJK text as pages have it.
+    const auto reference = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC).toCaseFolded(); };
+    int wrong = 0;
+    for (char32_t c = 1; c <= 0xFFFF && wrong < 5; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString alone = QString(QChar(char16_t(c)));
+        for (const QString& t : { alone, QStringLiteral("論") + alone + QStringLiteral("\u0301經"),
+                 alone + QStringLiteral("\u3099"), alone + QStringLiteral("\u11A8A") }) {
+            if (foldForMatch(t) != reference(t)) {
+                ++wrong;
+                ADD_FAILURE() << "U+" << std::hex << unsigned(c);
+            }
+        }
+    }
+    EXPECT_EQ(foldForMatch(QStringLiteral("\u1100\u1161\u11A8")), QStringLiteral("\uAC01")); // jamo compose
+    EXPECT_EQ(foldForMatch(QString()), QString());
+}
+
 } // namespace
