@@ -3,6 +3,7 @@
 
 #include "links/references.h"
 #include "platform/casefoldpath.h"
+#include "platform/error.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -59,6 +60,13 @@ DocumentCommand helpTopicCommand(const QString& chmFile, std::int32_t tag)
 
 DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t tag)
 {
+    // The address comes from the collection's settings file: any other scheme (file:, a desktop
+    // entry, a program's own URL handler) would have the desktop's opener act on the user's files.
+    static const QRegularExpression web(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
+    if (!web.match(serviceAddress).hasMatch())
+        throw Error(QStringLiteral("The search service address \"%1\" (setting \"service\" in section \"taisho\" "
+                                   "of the settings file) is not an http: or https: address; it is not opened.")
+                        .arg(serviceAddress));
     const CanonReference ref = referenceFromTag(tag);
     return { DocumentCommand::Kind::Start,
         serviceAddress + QString::asprintf("/ardexon/taishorefer.csp?taisho_link=25%.04d%.02d", ref.page, ref.column),

@@ -34,6 +34,7 @@ DocumentCommand volumeCommand(int buttonTag); // "cmd /c start pdf\zemorin%d.pdf
 DocumentCommand readmeCommand(); // "cmd /c start readme.html"
 DocumentCommand pagePdfCommand(const QString& imageName); // "cmd /c start pdf\" + stem + ".pdf"
 DocumentCommand helpTopicCommand(const QString& chmFile, std::int32_t tag); // "hh F::/T25%.04d%s.htm"
+// Only an http: or https: serviceAddress; another throws Error naming the setting it came from.
 DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t tag);
 
 // The canon place of a help topic named as helpTopicCommand names it: "T25" + four-digit page +

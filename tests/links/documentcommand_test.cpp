@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The document commands: the command lines they print and the targets they open.
 #include "links/documentcommand.h"
+#include "platform/error.h"
 #include "support/text.h"
 
 #include <QDir>
@@ -66,6 +67,39 @@ TEST(DocumentCommand, WebAddressesAreOnlyStartCommandsWithAScheme)
     EXPECT_FALSE(pagePdfCommand(QStringLiteral("http.jpg")).isWebAddress());
     // A drive letter is no scheme.
     EXPECT_FALSE((DocumentCommand { DocumentCommand::Kind::Start, QStringLiteral("c:\\x.pdf"), {} }).isWebAddress());
+}
+
+TEST(DocumentCommand, OnlyHttpAndHttpsServiceAddressesAreOpened)
+{
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        { "http://127.0.0.1:8080", true },
+        { "HTTPS://example.org", true },
+        { "file:///etc/passwd#", false },
+        { "file:///proc/self/cwd/x.desktop#", false },
+        { "javascript:alert(1)//", false },
+        { "127.0.0.1:8080", false }, // no scheme: it would be taken for a file of the collection
+        { "http:127.0.0.1", false },
+        { " http://127.0.0.1", false },
+        { "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString address = QString::fromUtf8(c.address);
+        try {
+            const DocumentCommand command = searchServiceCommand(address, 229);
+            EXPECT_TRUE(c.opened);
+            EXPECT_TRUE(command.isWebAddress());
+        } catch (const vorundel::Error& e) {
+            EXPECT_FALSE(c.opened);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"service\" in section \"taisho\"")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\"").arg(address)));
+        }
+    }
 }
 
 TEST(DocumentCommand, ResolvedTargetIsOneAbsolutePathUnderTheProgramFolder)

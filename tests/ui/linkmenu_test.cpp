@@ -106,6 +106,28 @@ TEST_F(LinkMenuTest, ItemsStartTheSearchServiceAndTheHelpEdition)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The service address is a collection's setting: a file: or other address would have the desktop
+// open one of the user's files.
+TEST_F(LinkMenuTest, AServiceAddressOtherThanHttpIsNotOpenedAndTheSettingIsNamed)
+{
+    for (const char* address : { "file:///etc/passwd#", "file:///proc/self/cwd/x.desktop#", "ftp://127.0.0.1" }) {
+        SCOPED_TRACE(address);
+        close();
+        collection.writeSettings(QStringLiteral("[taisho]\r\nservice=%1\r\n").arg(QLatin1String(address)));
+        errors.clear();
+        launcher.started.clear();
+        open();
+        clickNode(1);
+        item(3)->trigger(); // Ardexon, 102c
+        EXPECT_TRUE(launcher.started.isEmpty()) << launcher.started.value(0).join(QLatin1Char(' ')).toStdString();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(QLatin1String(address))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("\"service\" in section \"taisho\"")));
+        item(0)->trigger(); // "View PDF" still opens from the same menu
+        EXPECT_EQ(launcher.started.size(), 1);
+    }
+}
+
 TEST_F(LinkMenuTest, ViewPdfDoesNothingBeforeANoteOrOnAHeading)
 {
     item(0)->trigger();
