@@ -19,6 +19,7 @@
 #include "ui/outlinemodel.h"
 #include "ui/pagedecoder.h"
 #include "ui/splitterbar.h"
+#include "ui/windowchrome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -110,6 +112,7 @@ TForm1::TForm1(const QString& programFolder, std::unique_ptr<IndexPreload> prelo
     installFontSubstitutions();
     buildControls();
     runHandler([this] { FormCreate(); });
+    chrome_->collectionOpened();
 }
 
 TForm1::~TForm1()
@@ -139,7 +142,7 @@ void TForm1::buildControls()
     // letters too. Given to the panel before its controls are made, so none lays out its text in
     // the window font first (the search box would: a font engine nothing shows).
     Panel1->setFont(text);
-    Label1 = new QLabel(QStringLiteral("檢索"), Panel1);
+    Label1 = new QLabel(tr("檢索"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(0, 8, 32, 16);
     {
@@ -154,8 +157,8 @@ void TForm1::buildControls()
     }
     TntEdit1->setObjectName(QStringLiteral("TntEdit1"));
     TntEdit1->setGeometry(36, 8, 105, 24);
-    listjpg = makeButton(Panel1, "listjpg", QStringLiteral("圖檔"), { 144, 8, 41, 25 });
-    Label2 = new QLabel(QStringLiteral("閱讀PDF"), Panel1);
+    listjpg = makeButton(Panel1, "listjpg", tr("圖檔"), { 144, 8, 41, 25 });
+    Label2 = new QLabel(tr("閱讀PDF"), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(196, 10, 59, 16);
     // Component names do not follow the letters: the tag tells the volume.
@@ -177,7 +180,7 @@ void TForm1::buildControls()
         setTabOrder(previous, b);
         previous = b;
     }
-    Button11 = makeButton(Panel1, "Button11", QStringLiteral("操作說明"), { 672, 8, 75, 25 });
+    Button11 = makeButton(Panel1, "Button11", tr("操作說明"), { 672, 8, 75, 25 });
     setTabOrder(previous, Button11);
     outer->addWidget(Panel1);
 
@@ -251,6 +254,7 @@ void TForm1::buildControls()
         [this](const QString& path, const QImage& picture) { runHandler([&] { pageArrived(path, picture); }); });
     connect(pages_, &PageDecoder::pictureFailed, this,
         [this](const QString& path, const QString& message) { runHandler([&] { pageFailed(path, message); }); });
+    chrome_ = new WindowChrome(*this);
 }
 
 void TForm1::FormCreate()
@@ -331,6 +335,7 @@ void TForm1::tvClick()
 
 void TForm1::ShowNote()
 {
+    const auto told = qScopeGuard([this] { chrome_->noteShown(); });
     const int node = selectedNode();
     if (node < 0)
         return;
@@ -431,7 +436,7 @@ QStringList TForm1::neighbourPages(int node, const QString& shownName) const
 void TForm1::BuildLinkMenu(std::u16string_view text)
 {
     PopupMenu1->clear();
-    QAction* openpdf1 = PopupMenu1->addAction(QStringLiteral("View PDF"));
+    QAction* openpdf1 = PopupMenu1->addAction(tr("View PDF"));
     openpdf1->setObjectName(QStringLiteral("openpdf1"));
     connect(openpdf1, &QAction::triggered, this, [this] { runHandler([&] { openpdf1Click(); }); });
     for (const CanonReference& ref : ScanReferences(text)) {
@@ -507,6 +512,7 @@ void TForm1::MarkPosition(int X, int Y)
     place.x = X;
     place.y = Y;
     session_.mark(d, FormatRecord(place));
+    chrome_->markMade();
     const int next = nodes.next(node);
     if (next >= 0) {
         selectNode(next);

@@ -28,6 +28,7 @@ class OutlineModel;
 class IndexPreload;
 class PageDecoder;
 class SplitterBar;
+class WindowChrome;
 } // namespace vorundel
 
 class TForm1 : public QWidget {
@@ -107,6 +108,7 @@ public:
     vorundel::OutlineModel* outlineModel() const { return outlineModel_; }
     vorundel::MatchModel* matchModel() const { return matchModel_; }
     vorundel::PageDecoder* pageDecoder() const { return pages_; }
+    vorundel::WindowChrome* chrome() const { return chrome_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,4 +142,5 @@ private:
     std::optional<PendingPage> pending_;
     vorundel::PageDecoder* pages_;
     std::unique_ptr<vorundel::IndexPreload> preload_;
+    vorundel::WindowChrome* chrome_ = nullptr;
 };

@@ -33,7 +33,7 @@ Tsplashscreen::Tsplashscreen(QWidget* parent)
     setObjectName(QStringLiteral("splashscreen"));
     setWindowTitle(QStringLiteral("Vorundel"));
     setFixedSize(328, 141);
-    Panel1 = new TPanel(QStringLiteral("載入中，請稍候..."), this);
+    Panel1 = new TPanel(tr("載入中，請稍候..."), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFont(vorundel::textFont(21));
     Panel1->setGeometry(rect());

@@ -7,12 +7,15 @@
 #include "session/collectionsession.h"
 #include "session/indexpreload.h"
 #include "settings/collectionfolder.h"
+#include "settings/readerpreferences.h"
 #include "ui/afterfirstpaint.h"
 #include "ui/errorreporter.h"
 #include "ui/exitafterpaint.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
+#include "ui/language.h"
 #include "ui/splashscreen.h"
+#include "ui/version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +36,8 @@ StartupOptions parseCommandLine(const QStringList& arguments)
     for (const QString& a : args) {
         if (a == QLatin1String("--help") || a == QLatin1String("-h"))
             options.help = true;
+        else if (a == QLatin1String("--version"))
+            options.version = true;
         else if (a.startsWith(QLatin1Char('-')) && a.size() > 1)
             options.usageError = true;
     }
@@ -56,7 +61,8 @@ QString usageText()
                           "executable's own folder when it holds data.txt, else the collection opened last,\n"
                           "else a folder dialog asks for one.\n"
                           "\n"
-                          "  --help   show this text\n");
+                          "  --help      show this text\n"
+                          "  --version   show the version\n");
 }
 
 int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
@@ -66,6 +72,10 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         const QByteArray a(argv[i]);
         if (a == "--help" || a == "-h") {
             std::fputs(qPrintable(usageText()), stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::fputs(qPrintable(versionText()), stdout);
             return 0;
         }
     }
@@ -101,8 +111,10 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         return 2;
     }
     QApplication::setApplicationDisplayName(applicationTitle());
+    installInterfaceLanguage(interfaceLanguage());
     const QString folder = chooseCollectionFolder(options.folder, executableFolder(), [] {
-        return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Open a collection folder (with data.txt)"));
+        return QFileDialog::getExistingDirectory(
+            nullptr, QCoreApplication::translate("Startup", "Open a collection folder (with data.txt)"));
     });
 
     // The splash is painted before the long load in the main window's creation; FormCreate takes

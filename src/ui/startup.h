@@ -12,11 +12,12 @@ namespace vorundel {
 
 struct StartupOptions {
     bool help = false;
+    bool version = false;
     bool usageError = false;
     QString folder; // empty: the executable's folder
 };
 
-// vorundel [FOLDER] | --help
+// vorundel [FOLDER] | --help | --version
 StartupOptions parseCommandLine(const QStringList& arguments);
 QString usageText();
 

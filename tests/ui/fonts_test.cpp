@@ -55,8 +55,9 @@ TEST_F(WindowFontsTest, EveryTextInTheWindowIsInTheTextFont)
         ++texts;
     }
     // Two labels, the search box, twelve buttons, the match list, the tree and its hidden header,
-    // the menu.
-    EXPECT_EQ(texts, 19);
+    // the link menu; the menu bar's six menus, its overflow button and menu; the status line's
+    // four labels and the page banner.
+    EXPECT_EQ(texts, 32);
 }
 
 TEST(FontsTest, TextFontIsDrawnFromTheFacesBitmapsWhereItHasThem)

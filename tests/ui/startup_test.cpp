@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The reader's command line: one optional folder, --help, anything else is a usage error.
+// The reader's command line: one optional folder, --help, --version, anything else is a usage error.
 #include "ui/errorreporter.h"
 #include "ui/startup.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,26 @@ TEST(StartupTest, CommandLineTable)
             EXPECT_EQ(o.folder, QString::fromUtf8(c.folder));
         }
     }
+}
+
+// Answered before any window system is asked for: a plain terminal without a display.
+TEST(StartupTest, VersionIsPrintedAndNothingOpens)
+{
+    EXPECT_TRUE(vorundel::parseCommandLine({ "vorundel", "--version" }).version);
+    EXPECT_FALSE(vorundel::parseCommandLine({ "vorundel", "--version" }).usageError);
+    QProcess reader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    reader.setProcessEnvironment(env);
+    reader.start(QStringLiteral(VORUNDEL_BUILD_DIR "/vorundel"), { QStringLiteral("--version") });
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    EXPECT_EQ(reader.exitCode(), 0);
+    const QString out = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith(QStringLiteral("vorundel ") + QStringLiteral(VORUNDEL_VERSION) + QLatin1Char('\n')))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("GPL-3.0-or-later")));
 }
 
 TEST(StartupTest, ErrorsGetTheTitleAndAFinalDot)

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/readerpreferences.h"
+
+#include "settings/collectionfolder.h"
+#include "settings/inifile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <exception>
+
+namespace vorundel {
+
+namespace {
+
+const QString kReader = QStringLiteral("reader");
+const QString kRecent = QStringLiteral("recent");
+const QString kCount = QStringLiteral("count");
+
+QString absoluteFolder(const QString& folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+// A folder's path may hold "]" or "=", which a section name cannot: it is percent-encoded.
+QString bookmarkSection(const QString& folder)
+{
+    return QStringLiteral("bookmarks ")
+        + QString::fromLatin1(QUrl::toPercentEncoding(absoluteFolder(folder), QByteArrayLiteral("/")));
+}
+
+template <typename Write> void writeIgnoringFailure(Write write)
+{
+    try {
+        IniFile file(readerConfigPath());
+        write(file);
+    } catch (const std::exception&) {
+        // Not kept; the reader goes on.
+    }
+}
+
+} // namespace
+
+bool menuBarShown()
+{
+    return IniFile(readerConfigPath()).ReadBool(kReader, QStringLiteral("menubar"), true);
+}
+
+void setMenuBarShown(bool shown)
+{
+    writeIgnoringFailure([&](IniFile& f) { f.WriteInteger(kReader, QStringLiteral("menubar"), shown ? 1 : 0); });
+}
+
+QString interfaceLanguage()
+{
+    return IniFile(readerConfigPath()).ReadString(kReader, QStringLiteral("language"), QString());
+}
+
+QStringList recentCollections()
+{
+    const IniFile file(readerConfigPath());
+    QStringList folders;
+    for (int i = 1; i <= kRecentCollections; ++i) {
+        const QString folder = file.ReadString(kRecent, QString::number(i), QString());
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+void addRecentCollection(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    QStringList folders = recentCollections();
+    const QString first = absoluteFolder(folder);
+    folders.removeAll(first);
+    folders.prepend(first);
+    // Every slot is written, so one that fell off the end is emptied; an unchanged value is not
+    // written again.
+    writeIgnoringFailure([&](IniFile& f) {
+        for (int i = 0; i < kRecentCollections; ++i)
+            f.WriteString(kRecent, QString::number(i + 1), i < folders.size() ? folders[i] : QString());
+    });
+}
+
+std::vector<StoredBookmark> storedBookmarks(const QString& collectionFolder)
+{
+    const IniFile file(readerConfigPath());
+    const QString section = bookmarkSection(collectionFolder);
+    std::vector<StoredBookmark> bookmarks;
+    const int count = file.ReadInteger(section, kCount, 0);
+    for (int i = 1; i <= count; ++i) {
+        const QString value = file.ReadString(section, QString::number(i), QString());
+        const qsizetype bar = value.indexOf(QLatin1Char('|'));
+        bool ok = false;
+        const int line = bar > 0 ? value.left(bar).toInt(&ok) : 0;
+        if (ok && line > 0)
+            bookmarks.push_back({ line, value.mid(bar + 1) });
+    }
+    return bookmarks;
+}
+
+void storeBookmarks(const QString& collectionFolder, const std::vector<StoredBookmark>& bookmarks)
+{
+    const QString section = bookmarkSection(collectionFolder);
+    writeIgnoringFailure([&](IniFile& f) {
+        int i = 0;
+        for (const StoredBookmark& b : bookmarks)
+            f.WriteString(section, QString::number(++i), QString::number(b.line) + QLatin1Char('|') + b.text);
+        f.WriteInteger(section, kCount, i);
+    });
+}
+
+} // namespace vorundel

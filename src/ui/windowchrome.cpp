@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/windowchrome.h"
+
+#include "index/outlineplace.h"
+#include "links/documentcommand.h"
+#include "settings/readerpreferences.h"
+#include "ui/aboutbox.h"
+#include "ui/errorreporter.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+#include "ui/frame1.h"
+#include "ui/mainmenu.h"
+#include "ui/matchmodel.h"
+#include "ui/pagebanner.h"
+#include "ui/pagedecoder.h"
+#include "ui/shortcutlist.h"
+#include "ui/spotmarker.h"
+#include "ui/statusline.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace vorundel {
+
+namespace {
+
+QString textOf(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+WindowChrome::WindowChrome(TForm1& form)
+    : QObject(&form)
+    , form_(form)
+    , menu_(new MainMenu(&form))
+    , status_(new StatusLine(&form))
+    , banner_(new PageBanner(form.Frame11))
+    , marker_(new SpotMarker(form.Frame11->Image1))
+{
+    auto* layout = qobject_cast<QBoxLayout*>(form.layout());
+    layout->setMenuBar(menu_);
+    layout->addWidget(status_);
+    status_->setFont(textFont());
+    banner_->setFont(textFont());
+    showMenuBar(menuBarShown());
+    nameControls();
+    connectCommands();
+}
+
+void WindowChrome::nameControls()
+{
+    form_.Label1->setBuddy(form_.TntEdit1);
+    form_.TntEdit1->setAccessibleName(form_.Label1->text());
+    form_.TntEdit1->setToolTip(tr("Type part of a title: every note and heading holding it is listed"));
+    form_.lbMatch->setAccessibleName(tr("Matches"));
+    form_.lbMatch->setAccessibleDescription(
+        tr("Search results, page images or bookmarks; choose one to show its note"));
+    form_.tv->setAccessibleName(tr("Outline"));
+    form_.tv->setAccessibleDescription(tr("The headings and notes of the collection; click a note to show its page"));
+    form_.Frame11->setAccessibleName(tr("Page"));
+    form_.Frame11->setAccessibleDescription(tr("No page shown"));
+    form_.listjpg->setAccessibleName(tr("Page images"));
+    form_.listjpg->setToolTip(tr("List the page images; choose one to show its first note"));
+    form_.Button11->setAccessibleName(tr("Read me"));
+    form_.Button11->setToolTip(tr("Open the read-me page (%1)").arg(readmeCommand().target));
+    for (QPushButton* b : form_.Panel1->findChildren<QPushButton*>()) {
+        const QVariant tag = b->property("tag");
+        if (!tag.isValid())
+            continue;
+        b->setAccessibleName(tr("Volume %1 (PDF)").arg(b->text()));
+        b->setToolTip(volumeCommand(tag.toInt()).target);
+    }
+}
+
+void WindowChrome::connectCommands()
+{
+    connect(menu_->showMenuBar, &QAction::toggled, this, [this](bool shown) {
+        showMenuBar(shown);
+        setMenuBarShown(shown);
+    });
+    connect(menu_->quit, &QAction::triggered, this, [this] {
+        form_.close();
+        QCoreApplication::quit();
+    });
+    connect(menu_->readme, &QAction::triggered, this, [this] { runHandler([&] { form_.Button11Click(); }); });
+    connect(menu_->about, &QAction::triggered, this, [this] { AboutBox::show(&form_, form_.programFolder()); });
+    connect(menu_->shortcuts, &QAction::triggered, this, [this] { ShortcutList::show(&form_); });
+    connect(menu_->recent, &QMenu::aboutToShow, this, [this] { menu_->setRecent(recentCollections()); });
+    menu_->setRecent(recentCollections());
+    // After the window's own handlers, which were connected first.
+    connect(form_.TntEdit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            status_->showMatches(0);
+        else
+            status_->showMatches(form_.matchModel()->rowCount());
+    });
+    connect(form_.listjpg, &QPushButton::clicked, this,
+        [this] { status_->showPageImages(form_.matchModel()->rowCount()); });
+    connect(form_.pageDecoder(), &PageDecoder::pictureReady, this, [this] { placeMarker(); });
+}
+
+void WindowChrome::showMenuBar(bool shown)
+{
+    menu_->setVisible(shown);
+    const QSignalBlocker quiet(menu_->showMenuBar);
+    menu_->showMenuBar->setChecked(shown);
+}
+
+void WindowChrome::collectionOpened()
+{
+    noteCount_ = -1;
+    marks_ = 0;
+    menu_->menu(MainMenu::Place::Edit)->menuAction()->setVisible(form_.isAdmin);
+    menu_->undoMark->setEnabled(form_.isAdmin);
+    menu_->redoMark->setEnabled(form_.isAdmin);
+    status_->setEditorMode(form_.isAdmin, marks_);
+}
+
+void WindowChrome::markMade()
+{
+    ++marks_;
+    status_->setEditorMode(form_.isAdmin, marks_);
+}
+
+NoteStatus WindowChrome::statusOf(int node) const
+{
+    NoteStatus s;
+    const Outline& nodes = form_.nodes;
+    if (node < 0 || node >= nodes.count())
+        return s;
+    if (noteCount_ < 0)
+        noteCount_ = noteCount(nodes);
+    s.count = noteCount_;
+    for (const int above : ancestorsOf(nodes, node))
+        s.above << textOf(nodes.text(above));
+    s.title = textOf(nodes.text(node));
+    const std::int32_t d = nodes.data(node);
+    if (d == -1) {
+        s.heading = true;
+        return s;
+    }
+    s.number = noteNumber(nodes, node);
+    const Tplaceholder place = ParseRecord(form_.records[d]);
+    s.image = textOf(place.image);
+    s.x = place.x;
+    s.y = place.y;
+    // Neither shown nor on its way: the file is not there, and the page before stays.
+    const TFrame1& frame = *form_.Frame11;
+    if (s.image != frame.currentImage && form_.pageDecoder()->pending().isEmpty()) {
+        s.missingPath = form_.imgFolder + s.image.left(1) + QLatin1Char('\\') + s.image;
+        s.previousShown = !frame.currentImage.isEmpty();
+    }
+    return s;
+}
+
+void WindowChrome::noteShown()
+{
+    const int node = form_.selectedNode();
+    if (node < 0)
+        return;
+    const NoteStatus s = statusOf(node);
+    status_->showNote(s);
+    banner_->say(StatusLine::missingPageText(s));
+    if (s.heading)
+        form_.Frame11->setAccessibleDescription(tr("No page: a heading is shown"));
+    else if (!s.missingPath.isEmpty())
+        form_.Frame11->setAccessibleDescription(StatusLine::missingPageText(s));
+    else if (s.x != 0 && s.y != 0)
+        form_.Frame11->setAccessibleDescription(tr("Page image %1, spot %2, %3").arg(s.image).arg(s.x).arg(s.y));
+    else
+        form_.Frame11->setAccessibleDescription(tr("Page image %1, no spot marked").arg(s.image));
+    placeMarker();
+}
+
+void WindowChrome::placeMarker()
+{
+    marker_->hide();
+    const int node = form_.selectedNode();
+    if (!form_.isAdmin || node < 0 || form_.nodes.data(node) == -1)
+        return;
+    const Tplaceholder place = ParseRecord(form_.records[form_.nodes.data(node)]);
+    const TFrame1& frame = *form_.Frame11;
+    if (place.x == 0 || place.y == 0 || textOf(place.image) != frame.currentImage)
+        return;
+    marker_->showAt(QPoint(place.x, place.y), frame.Image1->picture().size());
+}
+
+} // namespace vorundel

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The interface languages: the captions and menus each one shows, the choice of "auto", and every
+// text of the reader translated in both translation files.
+#include "readerfixture.h"
+
+#include "ui/language.h"
+#include "ui/mainmenu.h"
+#include "ui/statusline.h"
+#include "ui/windowchrome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+using namespace vorundel::test;
+
+namespace {
+
+class LanguageTest : public ReaderTest {
+protected:
+    void TearDown() override
+    {
+        ReaderTest::TearDown();
+        vorundel::installInterfaceLanguage({});
+    }
+};
+
+// The messages of a translation file that have no finished, non-empty translation.
+QStringList untranslated(const QString& tsPath)
+{
+    QFile f(tsPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return { QStringLiteral("<cannot read %1>").arg(tsPath) };
+    QStringList missing;
+    QXmlStreamReader xml(&f);
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString type = xml.attributes().value(QLatin1String("type")).toString();
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!type.isEmpty() || text.isEmpty())
+                missing << source;
+        }
+    }
+    if (xml.hasError())
+        missing << QStringLiteral("<%1: %2>").arg(tsPath, xml.errorString());
+    return missing;
+}
+
+} // namespace
+
+TEST_F(LanguageTest, CaptionsMenusAndMessagesOfEachLanguage)
+{
+    collection.writeIndex({ q("Note=gone.jpg") });
+    struct Case {
+        const char* setting;
+        const char* label1;
+        const char* listjpg;
+        const char* label2;
+        const char* button11;
+        const char* fileMenu;
+        const char* missingPage;
+    };
+    const Case cases[] = {
+        { "", "檢索", "圖檔", "閱讀PDF", "操作說明", "&File", "Page image not found: img\\g\\gone.jpg" },
+        { "en", "Search", "Page images", "Read PDF", "Read me", "&File", "Page image not found: img\\g\\gone.jpg" },
+        { "zh_TW", "檢索", "圖檔", "閱讀PDF", "操作說明", "檔案(&F)", "找不到頁面圖檔：img\\g\\gone.jpg" },
+        { "klingon", "檢索", "圖檔", "閱讀PDF", "操作說明", "&File", "Page image not found: img\\g\\gone.jpg" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        vorundel::installInterfaceLanguage(q(c.setting));
+        open();
+        EXPECT_EQ(form->Label1->text(), q(c.label1));
+        EXPECT_EQ(form->listjpg->text(), q(c.listjpg));
+        EXPECT_EQ(form->Label2->text(), q(c.label2));
+        EXPECT_EQ(form->Button11->text(), q(c.button11));
+        EXPECT_EQ(form->chrome()->menu()->menu(vorundel::MainMenu::Place::File)->title(), q(c.fileMenu));
+        clickNode(0);
+        EXPECT_TRUE(form->chrome()->status()->noteText().contains(q(c.missingPage)))
+            << form->chrome()->status()->noteText().toStdString();
+        close();
+    }
+}
+
+TEST(LanguageChoice, SettingTable)
+{
+    struct Case {
+        const char* setting;
+        const char* locale;
+        const char* translation;
+    };
+    const Case cases[] = {
+        { "", "zh_TW", "" },
+        { "en", "zh_TW", "en" },
+        { "zh_TW", "de_DE", "zh_TW" },
+        { " zh-tw ", "de_DE", "zh_TW" },
+        { "auto", "zh_TW", "zh_TW" },
+        { "auto", "zh_HK", "zh_TW" },
+        { "auto", "zh_CN", "zh_TW" },
+        { "auto", "de_DE", "en" },
+        { "auto", "C", "en" },
+        { "fr", "fr_FR", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " / " + c.locale);
+        EXPECT_EQ(vorundel::translationFor(q(c.setting), QLocale(q(c.locale))), q(c.translation));
+    }
+}
+
+// lupdate brings each file up to the sources in a copy: a text added to the code and not
+// translated, or one left unfinished, shows up as an unfinished message.
+TEST(Translations, EveryTextOfTheSourcesIsTranslatedInBothFiles)
+{
+    QTemporaryDir work;
+    for (const char* name : { "vorundel_en.ts", "vorundel_zh_TW.ts" }) {
+        SCOPED_TRACE(name);
+        const QString copy = work.filePath(q(name));
+        ASSERT_TRUE(QFile::copy(q(VORUNDEL_SOURCE_DIR "/translations/") + q(name), copy));
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start(q(VORUNDEL_LUPDATE),
+            { q("-silent"), q("-no-obsolete"), q("-locations"), q("none"), q(VORUNDEL_SOURCE_DIR "/src"), q("-ts"),
+                copy });
+        ASSERT_TRUE(lupdate.waitForFinished(120000));
+        ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
+        const QStringList missing = untranslated(copy);
+        EXPECT_TRUE(missing.isEmpty()) << "not translated: " << missing.join(q(" | ")).toStdString();
+    }
+}

@@ -1,0 +1,276 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>Vorundel %1
+A reader for a collection of scanned study notes.
+
+License: GNU General Public License, version 3 or later.
+Qt %2
+
+Collection: %3</source>
+        <translation>Vorundel %1
+A reader for a collection of scanned study notes.
+
+License: GNU General Public License, version 3 or later.
+Qt %2
+
+Collection: %3</translation>
+    </message>
+    <message>
+        <source>About Vorundel</source>
+        <translation>About Vorundel</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutList</name>
+    <message>
+        <source>Ctrl+Z in the search box</source>
+        <translation>Ctrl+Z in the search box</translation>
+    </message>
+    <message>
+        <source>Undo typing</source>
+        <translation>Undo typing</translation>
+    </message>
+    <message>
+        <source>Right click on the outline</source>
+        <translation>Right click on the outline</translation>
+    </message>
+    <message>
+        <source>Links of the note shown</source>
+        <translation>Links of the note shown</translation>
+    </message>
+    <message>
+        <source>Click on the page</source>
+        <translation>Click on the page</translation>
+    </message>
+    <message>
+        <source>In editor mode: mark the note&apos;s spot, go to the next note</source>
+        <translation>In editor mode: mark the note&apos;s spot, go to the next note</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation>Command</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Open a collection folder (with data.txt)</source>
+        <translation>Open a collection folder (with data.txt)</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>檢索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>圖檔</source>
+        <translation>Page images</translation>
+    </message>
+    <message>
+        <source>閱讀PDF</source>
+        <translation>Read PDF</translation>
+    </message>
+    <message>
+        <source>操作說明</source>
+        <translation>Read me</translation>
+    </message>
+    <message>
+        <source>View PDF</source>
+        <translation>View PDF</translation>
+    </message>
+</context>
+<context>
+    <name>Tsplashscreen</name>
+    <message>
+        <source>載入中，請稍候...</source>
+        <translation>Loading, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>vorundel::MainMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Go</source>
+        <translation>&amp;Go</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Open collection folder…</source>
+        <translation>&amp;Open collection folder…</translation>
+    </message>
+    <message>
+        <source>&amp;Recent collections</source>
+        <translation>&amp;Recent collections</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Undo mark</source>
+        <translation>&amp;Undo mark</translation>
+    </message>
+    <message>
+        <source>&amp;Redo mark</source>
+        <translation>&amp;Redo mark</translation>
+    </message>
+    <message>
+        <source>&amp;Menu bar</source>
+        <translation>&amp;Menu bar</translation>
+    </message>
+    <message>
+        <source>Toggle &amp;bookmark</source>
+        <translation>Toggle &amp;bookmark</translation>
+    </message>
+    <message>
+        <source>Book&amp;marks</source>
+        <translation>Book&amp;marks</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard shortcuts</source>
+        <translation>&amp;Keyboard shortcuts</translation>
+    </message>
+    <message>
+        <source>&amp;Read me</source>
+        <translation>&amp;Read me</translation>
+    </message>
+    <message>
+        <source>&amp;About Vorundel</source>
+        <translation>&amp;About Vorundel</translation>
+    </message>
+</context>
+<context>
+    <name>vorundel::StatusLine</name>
+    <message>
+        <source>Choose a note in the outline, or type in the search box.</source>
+        <translation>Choose a note in the outline, or type in the search box.</translation>
+    </message>
+    <message>
+        <source>Page image not found: %1 — the page shown is the previous one</source>
+        <translation>Page image not found: %1 — the page shown is the previous one</translation>
+    </message>
+    <message>
+        <source>Page image not found: %1</source>
+        <translation>Page image not found: %1</translation>
+    </message>
+    <message>
+        <source>Heading</source>
+        <translation>Heading</translation>
+    </message>
+    <message>
+        <source>%1 / %2</source>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>%1 at %2, %3</source>
+        <translation>%1 at %2, %3</translation>
+    </message>
+    <message>
+        <source>Page image could not be read: %1 — the page shown is the previous one</source>
+        <translation>Page image could not be read: %1 — the page shown is the previous one</translation>
+    </message>
+    <message>
+        <source>Matches: %1</source>
+        <translation>Matches: %1</translation>
+    </message>
+    <message>
+        <source>Page images: %1</source>
+        <translation>Page images: %1</translation>
+    </message>
+    <message>
+        <source>編輯模式 — marks this session: %1</source>
+        <translation>Editor mode — marks this session: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorundel::WindowChrome</name>
+    <message>
+        <source>Type part of a title: every note and heading holding it is listed</source>
+        <translation>Type part of a title: every note and heading holding it is listed</translation>
+    </message>
+    <message>
+        <source>Matches</source>
+        <translation>Matches</translation>
+    </message>
+    <message>
+        <source>Search results, page images or bookmarks; choose one to show its note</source>
+        <translation>Search results, page images or bookmarks; choose one to show its note</translation>
+    </message>
+    <message>
+        <source>Outline</source>
+        <translation>Outline</translation>
+    </message>
+    <message>
+        <source>The headings and notes of the collection; click a note to show its page</source>
+        <translation>The headings and notes of the collection; click a note to show its page</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>No page shown</source>
+        <translation>No page shown</translation>
+    </message>
+    <message>
+        <source>Page images</source>
+        <translation>Page images</translation>
+    </message>
+    <message>
+        <source>List the page images; choose one to show its first note</source>
+        <translation>List the page images; choose one to show its first note</translation>
+    </message>
+    <message>
+        <source>Read me</source>
+        <translation>Read me</translation>
+    </message>
+    <message>
+        <source>Open the read-me page (%1)</source>
+        <translation>Open the read-me page (%1)</translation>
+    </message>
+    <message>
+        <source>Volume %1 (PDF)</source>
+        <translation>Volume %1 (PDF)</translation>
+    </message>
+    <message>
+        <source>No page: a heading is shown</source>
+        <translation>No page: a heading is shown</translation>
+    </message>
+    <message>
+        <source>Page image %1, spot %2, %3</source>
+        <translation>Page image %1, spot %2, %3</translation>
+    </message>
+    <message>
+        <source>Page image %1, no spot marked</source>
+        <translation>Page image %1, no spot marked</translation>
+    </message>
+</context>
+</TS>
