@@ -9,6 +9,8 @@ set(VORUNDEL_DATA_DIR ${CMAKE_SOURCE_DIR}/data)
 install(TARGETS vorundel vorundel-index RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The metafile helper is the reader's own, not a command: libexec, where the reader looks for it.
 install(TARGETS vorundel-metafile RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vorundel)
+# So is the process that reads CHM files for the help window.
+install(TARGETS vorundel-chm RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vorundel)
 # So is the help window's print module, loaded on the first print.
 install(TARGETS vorundel-print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vorundel)
 

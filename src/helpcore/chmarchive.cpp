@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helpcore/chmarchive.h"
 
+#include "chmhelper/chmprotocol.h"
 #include "platform/codepage.h"
+#include "platform/helperchannel.h"
+#include "platform/helperpath.h"
 #include "platform/nativepath.h"
 
 #include <QDir>
@@ -11,30 +14,18 @@
 #include <QStringDecoder>
 #include <cctype>
 
-#include <chm_lib.h>
-
 namespace vorundel {
 
 namespace {
 
-// Larger objects are not help text or pictures; refusing them keeps a damaged length harmless.
-constexpr LONGUINT64 kLargestObject = 256ull * 1024 * 1024;
+// How long the helper may take over one answer (opening and listing included) before it counts
+// as stuck on a damaged file and is ended: far beyond what reading the largest object takes.
+constexpr int kAnswerMs = 20000;
+constexpr int kMostRestarts = 4;
 
-struct Listing {
-    QHash<QString, QByteArray>* byLowerCase;
-    QStringList* paths;
-};
-
-int collectPath(chmFile*, chmUnitInfo* unit, void* context)
+std::unique_ptr<HelperChannel> startHelper(const QString& filePath)
 {
-    const QByteArray path(unit->path);
-    if (!path.isEmpty() && !path.endsWith('/')) {
-        auto* listing = static_cast<Listing*>(context);
-        const QString name = QString::fromUtf8(path);
-        listing->byLowerCase->insert(name.toLower(), path);
-        listing->paths->append(name);
-    }
-    return CHM_ENUMERATOR_CONTINUE;
+    return std::make_unique<HelperChannel>(helperPath(QStringLiteral("vorundel-chm")), QStringList { filePath });
 }
 
 quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width)
@@ -179,55 +170,82 @@ SystemFacts parseSystemObject(const QByteArray& s)
 
 ChmArchive::ChmArchive(const QString& filePath)
     : filePath_(filePath)
+    , helper_(startHelper(filePath))
 {
-    file_ = chm_open(QFile::encodeName(filePath).constData());
-    if (!file_)
+    const std::optional<QByteArray> listing = helper_->receive(kAnswerMs);
+    if (!listing || !listing->startsWith(chmprotocol::kOpened)) {
+        helper_->stop();
         return;
-    Listing listing { &pathsByLowerCase_, &paths_ };
-    chm_enumerate(file_, CHM_ENUMERATE_ALL, collectPath, &listing);
+    }
+    opened_ = true;
+    for (const QByteArray& path : chmprotocol::listedPaths(*listing)) {
+        const QString name = QString::fromUtf8(path);
+        pathsByLowerCase_.insert(name.toLower(), path);
+        paths_.append(name);
+    }
     readSystemObject();
 }
 
-ChmArchive::~ChmArchive()
-{
-    if (file_)
-        chm_close(file_);
-}
+ChmArchive::~ChmArchive() = default;
 
 // The listing is chmlib's walk over the directory, which can start late: in a large directory
 // written by chmcmd it skips the first chunks. The directory's own index still finds every object.
-bool ChmArchive::findUnit(const QString& objectPath, chmUnitInfo& unit) const
+QByteArray ChmArchive::nameFor(const QString& objectPath) const
 {
-    if (!file_)
-        return false;
     const QString path = normalisedArchivePath(objectPath);
+    if (path.endsWith(QLatin1Char('/')))
+        return {};
     const auto it = pathsByLowerCase_.constFind(path.toLower());
-    const QByteArray name = it == pathsByLowerCase_.constEnd() ? path.toUtf8() : *it;
-    return !path.endsWith(QLatin1Char('/')) && chm_resolve_object(file_, name.constData(), &unit) == CHM_RESOLVE_SUCCESS
-        && !QByteArray(unit.path).endsWith('/');
+    return it == pathsByLowerCase_.constEnd() ? path.toUtf8() : *it;
+}
+
+std::optional<QByteArray> ChmArchive::ask(char request, const QByteArray& name) const
+{
+    if (!opened_ || name.isEmpty())
+        return std::nullopt;
+    const std::lock_guard<std::mutex> lock(helperMutex_);
+    if (!helper_->isRunning() && !restartHelper())
+        return std::nullopt;
+    const std::optional<QByteArray> answer = helper_->exchange(request + name, kAnswerMs);
+    if (!answer || !answer->startsWith(chmprotocol::kFound))
+        return std::nullopt;
+    return answer->mid(1);
 }
 
 QString ChmArchive::resolve(const QString& objectPath) const
 {
-    chmUnitInfo unit {};
-    return findUnit(objectPath, unit) ? QString::fromUtf8(unit.path) : QString();
+    const QByteArray name = nameFor(objectPath);
+    {
+        const std::lock_guard<std::mutex> lock(helperMutex_);
+        const auto known = resolved_.constFind(name);
+        if (known != resolved_.constEnd())
+            return *known;
+    }
+    const std::optional<QByteArray> spelling = ask(chmprotocol::kResolve, name);
+    const QString result = spelling ? QString::fromUtf8(*spelling) : QString();
+    // A helper that has died answers nothing; that is not remembered as a missing object.
+    const std::lock_guard<std::mutex> lock(helperMutex_);
+    if (spelling || helper_->isRunning())
+        resolved_.insert(name, result);
+    return result;
+}
+
+bool ChmArchive::restartHelper() const
+{
+    if (restarts_ >= kMostRestarts)
+        return false;
+    ++restarts_;
+    helper_ = startHelper(filePath_);
+    const std::optional<QByteArray> listing = helper_->receive(kAnswerMs);
+    if (listing && listing->startsWith(chmprotocol::kOpened))
+        return true;
+    helper_->stop();
+    return false;
 }
 
 std::optional<QByteArray> ChmArchive::read(const QString& objectPath) const
 {
-    chmUnitInfo unit {};
-    if (!findUnit(objectPath, unit) || unit.length > kLargestObject)
-        return std::nullopt;
-    QByteArray bytes(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
-    LONGUINT64 done = 0;
-    while (done < unit.length) {
-        const LONGINT64 got = chm_retrieve_object(file_, &unit, reinterpret_cast<unsigned char*>(bytes.data()) + done,
-            done, static_cast<LONGINT64>(unit.length - done));
-        if (got <= 0)
-            return std::nullopt;
-        done += static_cast<LONGUINT64>(got);
-    }
-    return bytes;
+    return ask(chmprotocol::kRead, nameFor(objectPath));
 }
 
 void ChmArchive::readSystemObject()

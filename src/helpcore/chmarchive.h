@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a compiled HTML Help (CHM) file with chmlib: its objects by path, its title and start topic.
+// Reading a compiled HTML Help (CHM) file: its objects by path, its title and start topic.
 #pragma once
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 
-struct chmFile;
-struct chmUnitInfo;
-
 namespace vorundel {
+
+class HelperChannel;
 
 // What #SYSTEM says about an archive. Its strings are in the code page of the archive's language.
 struct SystemFacts {
@@ -31,6 +32,8 @@ QString normalisedArchivePath(const QString& objectPath);
 // The code page Windows help files use for the language lcid, or empty when we do not know it.
 QByteArray charsetForLanguage(quint32 lcid);
 
+// chmlib runs in a helper process of its own (vorundel-chm), one per archive: a damaged file that
+// makes it crash or stall fails the reads, and the reader goes on. One thread at a time per archive.
 class ChmArchive {
 public:
     explicit ChmArchive(const QString& filePath); // check isOpen()
@@ -38,7 +41,7 @@ public:
     ChmArchive(const ChmArchive&) = delete;
     ChmArchive& operator=(const ChmArchive&) = delete;
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return opened_; }
     const QString& filePath() const { return filePath_; }
 
     // The archive's own spelling of objectPath ("/T250057a.htm"), matched without regard to case as
@@ -57,13 +60,25 @@ public:
     // The sitemaps #SYSTEM names, else the first .hhc / .hhk the archive holds; empty when none.
     QString contentsFile() const { return contentsFile_; }
     QString indexFile() const { return indexFile_; }
+    // How often the helper ended (a crash, a stall) and was started again.
+    int helperRestarts() const { return restarts_; }
 
 private:
-    bool findUnit(const QString& objectPath, chmUnitInfo& unit) const;
+    // The name to ask the helper for: the listing's spelling when it lists the path, else the path
+    // itself; empty for a folder.
+    QByteArray nameFor(const QString& objectPath) const;
+    std::optional<QByteArray> ask(char request, const QByteArray& name) const;
+    // A new helper on the file after the last one ended, a few times per archive, so that one
+    // damaged object does not take the readable others with it. Called with helperMutex_ held.
+    bool restartHelper() const;
     void readSystemObject();
 
     QString filePath_;
-    chmFile* file_ = nullptr;
+    mutable std::unique_ptr<HelperChannel> helper_;
+    mutable int restarts_ = 0;
+    bool opened_ = false;
+    mutable std::mutex helperMutex_;
+    mutable QHash<QByteArray, QString> resolved_; // name -> the archive's spelling, or empty
     QHash<QString, QByteArray> pathsByLowerCase_; // lower-case path -> the archive's bytes for it
     QStringList paths_;
     QString title_;

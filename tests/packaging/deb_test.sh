@@ -28,7 +28,7 @@ done
 dpkg -x "$deb" "$tmp/root"
 root=$tmp/root
 for f in usr/bin/vorundel usr/bin/vorundel-index usr/libexec/vorundel/vorundel-metafile \
-         usr/libexec/vorundel/vorundel-print.so \
+         usr/libexec/vorundel/vorundel-print.so usr/libexec/vorundel/vorundel-chm \
          usr/share/applications/org.vorundel.Vorundel.desktop \
          usr/share/metainfo/org.vorundel.Vorundel.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/org.vorundel.Vorundel.svg \
@@ -39,6 +39,11 @@ for f in usr/bin/vorundel usr/bin/vorundel-index usr/libexec/vorundel/vorundel-m
 done
 [ -x "$root/usr/bin/vorundel" ] || fail "/usr/bin/vorundel is not executable"
 [ -x "$root/usr/libexec/vorundel/vorundel-metafile" ] || fail "the metafile helper is not executable"
+[ -x "$root/usr/libexec/vorundel/vorundel-chm" ] || fail "the CHM helper is not executable"
+# CHM files are read by the helper alone, so that chmlib's faults end the helper, not the reader.
+if objdump -p "$root/usr/bin/vorundel" | grep -qE 'NEEDED +libchm'; then
+  fail "/usr/bin/vorundel links chmlib itself"
+fi
 # The reader draws metafiles with the helper alone: the libraries are the helper's, not the reader's.
 if objdump -p "$root/usr/bin/vorundel" | grep -qE 'NEEDED +lib(wmf|emf2svg|Qt6Svg)'; then
   fail "/usr/bin/vorundel links a metafile library itself"
