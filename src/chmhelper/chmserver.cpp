@@ -48,8 +48,9 @@ QByteArray answer(chmFile* file, char op, const QByteArray& name)
     bytes[0] = chmprotocol::kFound;
     LONGUINT64 done = 0;
     while (done < unit.length) {
-        const LONGINT64 got = chm_retrieve_object(file, &unit,
-            reinterpret_cast<unsigned char*>(bytes.data()) + 1 + done, done, static_cast<LONGINT64>(unit.length - done));
+        const LONGINT64 got
+            = chm_retrieve_object(file, &unit, reinterpret_cast<unsigned char*>(bytes.data()) + 1 + done, done,
+                static_cast<LONGINT64>(unit.length - done));
         if (got <= 0)
             return missing;
         done += static_cast<LONGUINT64>(got);

@@ -25,7 +25,8 @@ TEST(HelperChannel, ABadHelperFailsTheExchangeAndIsEnded)
         { "damaged frame", QStringLiteral("/bin/sh"),
             { QStringLiteral("-c"), QStringLiteral("printf '\\177\\177\\177\\177' >&0; exec sleep 60") } },
         // Half a frame, then the end.
-        { "cut frame", QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("printf '\\010\\0\\0\\0abc' >&0") } },
+        { "cut frame", QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), QStringLiteral("printf '\\010\\0\\0\\0abc' >&0") } },
     };
     for (const BadHelper& c : cases) {
         SCOPED_TRACE(c.what);
