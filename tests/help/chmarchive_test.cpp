@@ -5,6 +5,8 @@
 
 #include "helpbook.h"
 
+#include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,43 @@ TEST(HelpText, FindsTheDeclaredCharsetOnlyInMetaTags)
         QByteArray("gb2312"));
     EXPECT_TRUE(declaredCharset("<p>charset=big5 is only text here</p>").isEmpty());
     EXPECT_TRUE(declaredCharset("<meta name=\"author\" content=\"x\">").isEmpty());
+}
+
+// The demo's help edition is Big5, as its language (0x404) says: the title #SYSTEM holds is CP950
+// bytes that are not UTF-8, and the archive reads them as the book's title.
+TEST(DemoEdition, SystemTitleIsCp950)
+{
+    const QString path = QStringLiteral(VORUNDEL_BUILD_DIR "/demo/T25n1509.chm");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "the demo was built without its CHM (chmcmd, Debian package fp-utils, is missing)";
+    const ChmArchive chm(path);
+    ASSERT_TRUE(chm.isOpen());
+    const std::optional<QByteArray> system = chm.read(QStringLiteral("/#SYSTEM"));
+    ASSERT_TRUE(system.has_value());
+    // After the version, entries of code, length (16 bits each, little-endian) and data; 3 is the title.
+    QByteArray title;
+    for (qsizetype at = 4; at + 4 <= system->size();) {
+        const auto u16 = [&](qsizetype i) { return quint8(system->at(i)) | quint8(system->at(i + 1)) << 8; };
+        const int code = u16(at), length = u16(at + 2);
+        if (code == 3)
+            title = system->mid(at + 4, length);
+        at += 4 + length;
+    }
+    title.truncate(title.indexOf('\0') < 0 ? title.size() : title.indexOf('\0'));
+    const QString expected = QStringLiteral("大智度論（大正藏第二十五冊 No. 1509）示範版");
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString asUtf8 = utf8(title); // decoding happens on conversion
+    EXPECT_TRUE(utf8.hasError()) << "the title is stored as UTF-8";
+    QStringDecoder cp950("windows-950", QStringConverter::Flag::Stateless);
+    EXPECT_EQ(QString(cp950(title)), expected);
+    EXPECT_FALSE(cp950.hasError());
+    EXPECT_EQ(chm.languageCharset(), QByteArray("Big5"));
+    EXPECT_EQ(chm.title(), expected);
+    // The pages declare it too, so every reader shows them right.
+    const std::optional<QByteArray> start = chm.read(chm.defaultTopic());
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(declaredCharset(*start), QByteArray("big5"));
+    EXPECT_TRUE(decodeHelpText(*start, chm.languageCharset()).contains(expected));
 }
 
 } // namespace

@@ -39,9 +39,15 @@ QString openingOf(const QString& body)
 
 QString page(const QString& title, const QString& body)
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-Hant\">\n<head>\n<meta charset=\"utf-8\">\n"
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-Hant\">\n<head>\n<meta charset=\"big5\">\n"
                           "<title>%1</title>\n</head>\n<body>\n%2</body>\n</html>\n")
         .arg(title.toHtmlEscaped(), body);
+}
+
+// Pages and sitemaps in the code page the project's language (0x404) implies.
+void writeHtml(const QString& path, const QString& html)
+{
+    writeBig5File(path, html, Unencodable::CharacterReference);
 }
 
 QString link(const QString& href, const QString& text)
@@ -59,7 +65,7 @@ QString sitemapItem(const QString& name, const QString& local)
 QString sitemap(const QString& items)
 {
     return QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n"
-                          "<meta charset=\"utf-8\">\n</HEAD>\n<BODY>\n<OBJECT type=\"text/site properties\">\n"
+                          "<meta charset=\"big5\">\n</HEAD>\n<BODY>\n<OBJECT type=\"text/site properties\">\n"
                           "</OBJECT>\n<UL>\n%1</UL>\n</BODY>\n</HTML>\n")
         .arg(items);
 }
@@ -104,7 +110,7 @@ void writeChmSources(const Collection& c, const QDir& work, const QString& hhpTe
             nav << link(refs[i + 1].topic(), refs[i + 1].label()) + QString::fromUtf8(" →");
         body += QStringLiteral("<hr>\n<p>%1</p>\n").arg(nav.join(QStringLiteral("　|　")));
         body += QString::fromUtf8("<p style=\"color:#888;font-size:small\">示範用擬作文字，非大正藏原文。</p>\n");
-        writeTextFile(work.filePath(r.topic()), page(QString::fromUtf8("大正25，") + r.label(), body));
+        writeHtml(work.filePath(r.topic()), page(QString::fromUtf8("大正25，") + r.label(), body));
         files << r.topic();
         toc += sitemapItem(where(r), r.topic());
         keywords += sitemapItem(r.label(), r.topic());
@@ -117,15 +123,17 @@ void writeChmSources(const Collection& c, const QDir& work, const QString& hhpTe
                             "如第57頁上欄為 T250057a.htm。</p>\n<ul>\n%2</ul>\n"
                             "<p style=\"color:#888;font-size:small\">各欄內文為示範用擬作，非大正藏原文。</p>\n")
               .arg(QString::fromUtf8(bookTitle).toHtmlEscaped(), list);
-    writeTextFile(work.filePath(indexTopic), page(QString::fromUtf8(bookTitle), indexBody));
-    writeTextFile(work.filePath(QStringLiteral("toc.hhc")), sitemap(toc));
-    writeTextFile(work.filePath(QStringLiteral("index.hhk")), sitemap(keywords));
+    writeHtml(work.filePath(indexTopic), page(QString::fromUtf8(bookTitle), indexBody));
+    writeHtml(work.filePath(QStringLiteral("toc.hhc")), sitemap(toc));
+    writeHtml(work.filePath(QStringLiteral("index.hhk")), sitemap(keywords));
 
     QString hhp = readTextFile(hhpTemplate);
     hhp.replace(QStringLiteral("@TITLE@"), QString::fromUtf8(bookTitle));
     hhp.replace(QStringLiteral("@DEFAULT_TOPIC@"), indexTopic);
     hhp.replace(QStringLiteral("@FILES@"), files.join(QStringLiteral("\n")));
-    writeTextFile(work.filePath(QStringLiteral("T25n1509.hhp")), hhp);
+    // The compiler copies the project's strings (the title) into #SYSTEM as they are: in the code
+    // page of its language, which readers decode them in.
+    writeBig5File(work.filePath(QStringLiteral("T25n1509.hhp")), hhp, Unencodable::Throw);
 }
 
 } // namespace demo
