@@ -739,9 +739,8 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    // Children inherit both: the reader and the empty window draw offscreen and quit once painted.
+    // Children inherit it: the reader and the empty window draw offscreen (and quit once painted).
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("VORUNDEL_EXIT_AFTER_PAINT", "1", 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

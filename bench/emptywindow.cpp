@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 
-#include "ui/exitafterpaint.h"
+#include "exitafterpaint.h"
 #include "ui/fonts.h"
 
 int main(int argc, char** argv)

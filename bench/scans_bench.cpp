@@ -4,8 +4,8 @@
 #include "datagen.h"
 #include "scans.h"
 
+#include "exitafterpaint.h"
 #include "pictures/loader.h"
-#include "ui/exitafterpaint.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/image.h"

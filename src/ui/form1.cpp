@@ -442,14 +442,16 @@ void TForm1::BuildLinkMenu(std::u16string_view text)
     for (const CanonReference& ref : ScanReferences(text)) {
         const QString letter(QChar(ref.columnLetter()));
         const std::int32_t tag = ref.tag();
-        QAction* a = PopupMenu1->addAction(
+        QAction* searchService = PopupMenu1->addAction(
             QStringLiteral("Ardexon ") + QStringLiteral("連接 Ardexon T1509,Pg:%1%2").arg(ref.page).arg(letter));
-        a->setData(tag);
-        connect(a, &QAction::triggered, this, [this, tag] { runHandler([&] { Ardexon1Click(tag); }); });
-        QAction* z = PopupMenu1->addAction(
+        searchService->setObjectName(QStringLiteral("Ardexon1"));
+        searchService->setData(tag);
+        connect(searchService, &QAction::triggered, this, [this, tag] { runHandler([&] { Ardexon1Click(tag); }); });
+        QAction* helpEdition = PopupMenu1->addAction(
             QStringLiteral("Zelph ") + QStringLiteral("連接 ZELPH T1509,Pg:25-%1%2").arg(ref.page).arg(letter));
-        z->setData(tag);
-        connect(z, &QAction::triggered, this, [this, tag] { runHandler([&] { Zelph1Click(tag); }); });
+        helpEdition->setObjectName(QStringLiteral("Zelph1"));
+        helpEdition->setData(tag);
+        connect(helpEdition, &QAction::triggered, this, [this, tag] { runHandler([&] { Zelph1Click(tag); }); });
     }
 }
 

@@ -31,6 +31,40 @@ class SplitterBar;
 class WindowChrome;
 } // namespace vorundel
 
+// The names the window design gives, kept as they are (each is also the control's objectName,
+// which is how tests find it), and the job of each:
+//
+//   TForm1 / Form1   the main window; Form1 is also the settings' key prefix (Form1.left, ...)
+//   FormCreate       opens the collection session, reads the settings, lays the window out
+//   FormDestroy      saves bounds and splitters, then closes the session (join, save, journal)
+//   Panel1           the top bar
+//   Label1           the caption "檢索" of the search box
+//   TntEdit1         the search box; TntEdit1Change lists the titles holding its text
+//   listjpg          the button "圖檔"; listjpgClick lists the page images in outline order
+//   Label2           the caption "閱讀PDF" of the volume buttons
+//   Button1..10      the volume buttons A to J; the tag, not the name, tells the volume:
+//                    Button1 A, Button2 B, Button4 C, Button3 D, Button6 E, Button5 F,
+//                    Button8 G, Button7 H, Button10 I, Button9 J
+//   Button1Click     opens the volume of a button's tag (pdf\zemorin<tag + 1>.pdf)
+//   Button11         the button "操作說明"; Button11Click opens the read-me page
+//   Panel2           the upper panel: match list, Splitter2 and tree; its height is remembered
+//   lbMatch          the match list; lbMatchClick selects and shows the note of a match
+//   Splitter2        drags the tree's width
+//   tv               the outline; tvClick (= ShowNote) shows the selected note's page
+//   Splitter1        drags the upper panel's height
+//   Frame11          the page view (TFrame1): Image1 the page picture, currentImage its image
+//                    name; Image1MouseDown keeps the press in clickX/clickY, Image1Click reports
+//                    them to the window (TFrame1::clicked)
+//   PopupMenu1       the tree's link menu, rebuilt by BuildLinkMenu from a title's references
+//   openpdf1         the menu item "View PDF"; openpdf1Click opens the PDF of the page shown
+//   Ardexon1         a menu item per reference; Ardexon1Click opens the search service at a canon page
+//   Zelph1           a menu item per reference; Zelph1Click opens the help edition at a canon page
+//   MarkPosition     in editor mode stores the clicked spot as the note's record, goes to the next
+//   records, imgFolder, chmFile, isAdmin, sortPic
+//                    the records beside the tree, and the settings system/imgfolder, taisho/chm,
+//                    system/admin (editor mode) and system/sortpic (sorted image list)
+//
+// Every other name is this program's own and says its job.
 class TForm1 : public QWidget {
     Q_OBJECT
     // First: nodes and records below refer into it.

@@ -6,11 +6,11 @@
 #include "platform/sidethread.h"
 #include "session/collectionsession.h"
 #include "session/indexpreload.h"
+#include "session/startupplan.h"
 #include "settings/collectionfolder.h"
 #include "settings/readerpreferences.h"
 #include "ui/afterfirstpaint.h"
 #include "ui/errorreporter.h"
-#include "ui/exitafterpaint.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/language.h"
@@ -29,71 +29,32 @@
 
 namespace vorundel {
 
-StartupOptions parseCommandLine(const QStringList& arguments)
-{
-    StartupOptions options;
-    const QStringList args = arguments.mid(1);
-    for (const QString& a : args) {
-        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
-            options.help = true;
-        else if (a == QLatin1String("--version"))
-            options.version = true;
-        else if (a.startsWith(QLatin1Char('-')) && a.size() > 1)
-            options.usageError = true;
-    }
-    QStringList folders;
-    for (const QString& a : args)
-        if (!a.startsWith(QLatin1Char('-')) || a.size() == 1)
-            folders << a;
-    if (folders.size() > 1)
-        options.usageError = true;
-    else if (folders.size() == 1)
-        options.folder = folders.first();
-    return options;
-}
-
-QString usageText()
-{
-    return QStringLiteral("usage: vorundel [FOLDER]\n"
-                          "\n"
-                          "Opens the study-note collection in FOLDER: its data.txt outline, the page images,\n"
-                          "PDF volumes, read-me page and help edition that lie there. Without FOLDER: the\n"
-                          "executable's own folder when it holds data.txt, else the collection opened last,\n"
-                          "else a folder dialog asks for one.\n"
-                          "\n"
-                          "  --help      show this text\n"
-                          "  --version   show the version\n");
-}
-
 int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
 {
-    // --help needs no display.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--help" || a == "-h") {
-            std::fputs(qPrintable(usageText()), stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::fputs(qPrintable(versionText()), stdout);
-            return 0;
-        }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Before anything changes directory: a relative folder is the one the user meant from here.
+    const StartupPlan plan = planStartup(arguments, QDir::currentPath(), executableFolder());
+    if (plan.help) {
+        std::fputs(qPrintable(usageText()), stdout);
+        return 0;
+    }
+    if (plan.version) {
+        std::fputs(qPrintable(versionText()), stdout);
+        return 0;
+    }
+    if (plan.usageError) {
+        std::fputs(qPrintable(usageText()), stderr);
+        return 2;
     }
     // Fontconfig may be called from two threads at once; the splash's font waits for this.
     SideThread fontConfiguration([] { loadFontConfiguration(); });
-    // The index is read from here on, while Qt sets itself up and the splash paints: where the
-    // collection is can mostly be told from the command line and the files before the
-    // application object exists (not when a folder dialog has to ask).
+    // The index is read from here on, while Qt sets itself up and the splash paints; only a
+    // folder that a dialog has to ask for waits for the application object.
     std::unique_ptr<IndexPreload> preload;
-    {
-        QStringList raw;
-        for (int i = 0; i < argc; ++i)
-            raw << QString::fromLocal8Bit(argv[i]);
-        const StartupOptions early = parseCommandLine(raw);
-        if (!early.usageError)
-            preload = std::make_unique<IndexPreload>(
-                CollectionSession::indexPathIn(chooseCollectionFolder(early.folder, executableFolder(), nullptr)));
-    }
+    if (!plan.askUser())
+        preload = std::make_unique<IndexPreload>(CollectionSession::indexPathIn(plan.folder));
     QApplication app(argc, argv);
     // Installed first and destroyed last, so a second signal during the exit ends the program at
     // once. A logout, a closed terminal or Ctrl-C ends the event loop (and any modal one: a
@@ -105,25 +66,20 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         exitRequested = true;
         QCoreApplication::exit(0);
     });
-    const StartupOptions options = parseCommandLine(QCoreApplication::arguments());
-    if (options.usageError) {
-        std::fputs(qPrintable(usageText()), stderr);
-        return 2;
-    }
     QApplication::setApplicationDisplayName(applicationTitle());
     installInterfaceLanguage(interfaceLanguage());
-    const QString folder = chooseCollectionFolder(options.folder, executableFolder(), [] {
-        return QFileDialog::getExistingDirectory(
+    QString folder = plan.folder;
+    if (plan.askUser()) {
+        // Cancelled: the executable's folder, so the missing data.txt is reported as anywhere.
+        const QString chosen = QFileDialog::getExistingDirectory(
             nullptr, QCoreApplication::translate("Startup", "Open a collection folder (with data.txt)"));
-    });
+        folder = QDir::cleanPath(QDir(chosen.isEmpty() ? executableFolder() : chosen).absolutePath());
+        preload = std::make_unique<IndexPreload>(CollectionSession::indexPathIn(folder));
+    }
+    const QString indexPath = preload->path();
 
     // The splash is painted before the long load in the main window's creation; FormCreate takes
     // the index read meanwhile, reporting what the load reports.
-    // Read afresh when the folder turned out another (a dialog chose it, or Qt's own arguments
-    // made the early reading of the command line wrong).
-    const QString indexPath = CollectionSession::indexPathIn(folder);
-    if (!preload || preload->path() != indexPath)
-        preload = std::make_unique<IndexPreload>(indexPath);
     auto splash = std::make_unique<Tsplashscreen>();
     splash->show();
     splash->repaint();
@@ -138,9 +94,6 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
             rememberCollectionFolder(folder);
     });
 
-    ExitAfterPaint exitAfterPaint;
-    if (qEnvironmentVariableIntValue("VORUNDEL_EXIT_AFTER_PAINT") == 1)
-        form.installEventFilter(&exitAfterPaint);
     form.show();
     form.TntEdit1->setFocus();
 #ifndef QT_NO_SESSIONMANAGER

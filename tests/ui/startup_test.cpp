@@ -1,45 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The reader's command line: one optional folder, --help, --version, anything else is a usage error.
+// The reader's start-up: --version without a display, and how failures are shown.
 #include "ui/errorreporter.h"
-#include "ui/startup.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-TEST(StartupTest, CommandLineTable)
-{
-    struct Case {
-        QStringList args;
-        bool help;
-        bool usageError;
-        const char* folder;
-    };
-    const Case cases[] = {
-        { { "vorundel" }, false, false, "" },
-        { { "vorundel", "/data/notes" }, false, false, "/data/notes" },
-        { { "vorundel", "--help" }, true, false, "" },
-        { { "vorundel", "a", "b" }, false, true, "a" },
-        { { "vorundel", "--frobnicate" }, false, true, "" },
-        { { "vorundel", "-" }, false, false, "-" },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const vorundel::StartupOptions o = vorundel::parseCommandLine(c.args);
-        EXPECT_EQ(o.help, c.help);
-        EXPECT_EQ(o.usageError, c.usageError);
-        if (!c.usageError) {
-            EXPECT_EQ(o.folder, QString::fromUtf8(c.folder));
-        }
-    }
-}
-
 // Answered before any window system is asked for: a plain terminal without a display.
 TEST(StartupTest, VersionIsPrintedAndNothingOpens)
 {
-    EXPECT_TRUE(vorundel::parseCommandLine({ "vorundel", "--version" }).version);
-    EXPECT_FALSE(vorundel::parseCommandLine({ "vorundel", "--version" }).usageError);
     QProcess reader;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measuring hook for the benchmarks: once a window has been painted, print the process's peak RSS
-// to stderr and end at once, saving nothing. The reader installs it on VORUNDEL_EXIT_AFTER_PAINT=1.
+// to stderr and end at once, saving nothing. The benchmarks' reader and empty window install it.
 #pragma once
 #include <QEvent>
 #include <QObject>
