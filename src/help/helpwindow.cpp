@@ -1,31 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/helpwindow.h"
 
+#include "help/contentspane.h"
 #include "help/findbar.h"
+#include "help/indexpane.h"
 #include "help/printing.h"
+#include "help/searchpane.h"
 #include "helpcore/chmarchive.h"
 #include "helpcore/helpstate.h"
-#include "helpcore/searchindexbuilder.h"
-#include "helpcore/textfold.h"
-#include "platform/launcher.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace vorundel {
@@ -73,20 +67,53 @@ HelpWindow::HelpWindow(QWidget* parent)
     , findBar_(new FindBar(browser_, this))
     , splitter_(new QSplitter(Qt::Horizontal, this))
     , tabs_(new QTabWidget(this))
-    , contentsTree_(new QTreeWidget(this))
-    , contentsFilter_(new QLineEdit(this))
-    , indexFilter_(new QLineEdit(this))
-    , indexList_(new QListWidget(this))
-    , indexTopics_(new QListWidget(this))
-    , searchText_(new QLineEdit(this))
-    , searchProgress_(new QProgressBar(this))
-    , searchResults_(new QListWidget(this))
-    , searchStatus_(new QLabel(this))
-    , builder_(new SearchIndexBuilder(this))
+    , contentsPane_(new ContentsPane(this))
+    , indexPane_(new IndexPane(this))
+    , searchPane_(new SearchPane(this))
 {
     setObjectName(QStringLiteral("helpWindow"));
     browser_->setObjectName(QStringLiteral("helpBrowser"));
+    tabs_->setObjectName(QStringLiteral("helpTabs"));
+    tabs_->addTab(contentsPane_, QStringLiteral("Contents"));
+    tabs_->addTab(indexPane_, QStringLiteral("Index"));
+    tabs_->addTab(searchPane_, QStringLiteral("Search"));
 
+    auto* pagePane = new QWidget(this);
+    auto* pageLayout = new QVBoxLayout(pagePane);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(browser_, 1);
+    pageLayout->addWidget(findBar_);
+
+    splitter_->setObjectName(QStringLiteral("helpSplitter"));
+    splitter_->addWidget(tabs_);
+    splitter_->addWidget(pagePane);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({ 240, 560 });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(makeButtons());
+    layout->addWidget(splitter_, 1);
+
+    connectButtons();
+    connect(browser_, &HelpBrowser::topicShown, this, &HelpWindow::topicShown);
+    connect(browser_, &HelpBrowser::otherArchiveRequested, this, [this](const QString& file, const QString& topic) {
+        const QString folder = archive_ ? QFileInfo(archive_->filePath()).absolutePath() : QString();
+        showTopic(QDir(folder).absoluteFilePath(file), topic);
+    });
+    connect(contentsPane_, &ContentsPane::entryChosen, this, [this](int entry, const TopicLink& topic) {
+        currentEntry_ = entry;
+        openLink(topic);
+    });
+    connect(indexPane_, &IndexPane::topicChosen, this, &HelpWindow::openLink);
+    connect(searchPane_, &SearchPane::topicChosen, this, &HelpWindow::openLink);
+    addShortcuts();
+    restoreState();
+    // The reader may end with this window open; what it shows is remembered all the same.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &HelpWindow::saveState);
+}
+
+QHBoxLayout* HelpWindow::makeButtons()
+{
     showContents_ = toolButton(this, "helpShowContents", QStringLiteral("Contents"), QStyle::SP_FileDialogListView,
         QStringLiteral("Show or hide the contents"));
     showContents_->setCheckable(true);
@@ -102,85 +129,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     print_ = toolButton(this, "helpPrint", QStringLiteral("Print"), QStyle::SP_CustomBase, QStringLiteral("Ctrl+P"));
     for (QAbstractButton* b : { back_, forward_, previous_, next_, home_, print_ })
         b->setEnabled(false);
-
     auto* buttons = new QHBoxLayout;
     for (QAbstractButton* b : { showContents_, back_, forward_, previous_, next_, home_, print_ })
         buttons->addWidget(b);
     buttons->addStretch();
+    return buttons;
+}
 
-    // The panes beside the page: contents, index, search.
-    tabs_->setObjectName(QStringLiteral("helpTabs"));
-    contentsTree_->setObjectName(QStringLiteral("helpContents"));
-    contentsTree_->setHeaderHidden(true);
-    contentsTree_->setUniformRowHeights(true); // keeps a long contents quick to lay out
-    auto* contentsPane = new QWidget(this);
-    contentsFilter_->setObjectName(QStringLiteral("helpContentsFilter"));
-    contentsFilter_->setPlaceholderText(QStringLiteral("Title"));
-    contentsFilter_->setClearButtonEnabled(true);
-    auto* contentsLayout = new QVBoxLayout(contentsPane);
-    contentsLayout->setContentsMargins(0, 0, 0, 0);
-    contentsLayout->addWidget(contentsFilter_);
-    contentsLayout->addWidget(contentsTree_, 1);
-    tabs_->addTab(contentsPane, QStringLiteral("Contents"));
-
-    auto* indexPane = new QWidget(this);
-    indexFilter_->setObjectName(QStringLiteral("helpIndexFilter"));
-    indexFilter_->setPlaceholderText(QStringLiteral("Keyword"));
-    indexFilter_->setClearButtonEnabled(true);
-    indexList_->setObjectName(QStringLiteral("helpIndex"));
-    indexList_->setUniformItemSizes(true);
-    indexTopics_->setObjectName(QStringLiteral("helpIndexTopics"));
-    indexTopics_->hide();
-    auto* indexLayout = new QVBoxLayout(indexPane);
-    indexLayout->setContentsMargins(0, 0, 0, 0);
-    indexLayout->addWidget(indexFilter_);
-    indexLayout->addWidget(indexList_, 3);
-    indexLayout->addWidget(indexTopics_, 1);
-    tabs_->addTab(indexPane, QStringLiteral("Index"));
-
-    auto* searchPane = new QWidget(this);
-    searchText_->setObjectName(QStringLiteral("helpSearchText"));
-    searchText_->setPlaceholderText(QStringLiteral("Words to find in every topic"));
-    auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
-    searchButton->setObjectName(QStringLiteral("helpSearchButton"));
-    searchProgress_->setObjectName(QStringLiteral("helpSearchProgress"));
-    searchProgress_->hide();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("helpSearchCancel"));
-    cancel->hide();
-    searchCancel_ = cancel;
-    searchStatus_->setObjectName(QStringLiteral("helpSearchStatus"));
-    searchResults_->setObjectName(QStringLiteral("helpSearchResults"));
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(searchText_, 1);
-    searchRow->addWidget(searchButton);
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(searchProgress_, 1);
-    progressRow->addWidget(searchCancel_);
-    auto* searchLayout = new QVBoxLayout(searchPane);
-    searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchLayout->addLayout(searchRow);
-    searchLayout->addLayout(progressRow);
-    searchLayout->addWidget(searchStatus_);
-    searchLayout->addWidget(searchResults_, 1);
-    tabs_->addTab(searchPane, QStringLiteral("Search"));
-
-    auto* pagePane = new QWidget(this);
-    auto* pageLayout = new QVBoxLayout(pagePane);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(browser_, 1);
-    pageLayout->addWidget(findBar_);
-
-    splitter_->setObjectName(QStringLiteral("helpSplitter"));
-    splitter_->addWidget(tabs_);
-    splitter_->addWidget(pagePane);
-    splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({ 240, 560 });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(splitter_, 1);
-
+void HelpWindow::connectButtons()
+{
     connect(back_, &QAbstractButton::clicked, browser_, &HelpBrowser::backward);
     connect(forward_, &QAbstractButton::clicked, browser_, &HelpBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
@@ -189,67 +146,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(next_, &QAbstractButton::clicked, this, &HelpWindow::goNext);
     connect(home_, &QAbstractButton::clicked, this, &HelpWindow::goHome);
     connect(print_, &QAbstractButton::clicked, this, &HelpWindow::print);
-    connect(showContents_, &QAbstractButton::toggled, this, [this](bool shown) {
-        if (!shown && !tabs_->isHidden())
-            shownSplitter_ = splitter_->saveState();
-        tabs_->setVisible(shown);
-        if (shown && !shownSplitter_.isEmpty())
-            splitter_->restoreState(shownSplitter_);
-    });
-    connect(browser_, &HelpBrowser::topicShown, this, &HelpWindow::topicShown);
-    connect(browser_, &HelpBrowser::otherArchiveRequested, this, [this](const QString& file, const QString& topic) {
-        const QString folder = archive_ ? QFileInfo(archive_->filePath()).absolutePath() : QString();
-        showTopic(QDir(folder).absoluteFilePath(file), topic);
-    });
-    connect(contentsTree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int entry = item->data(0, Qt::UserRole).toInt();
-        if (contents_.entries()[entry].topic.path.isEmpty())
-            return;
-        currentEntry_ = entry;
-        openLink(contents_.entries()[entry].topic);
-    });
-    connect(contentsTree_, &QTreeWidget::itemActivated, contentsTree_, &QTreeWidget::itemClicked);
-    connect(contentsFilter_, &QLineEdit::textChanged, this, &HelpWindow::filterContents);
-    connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::fillIndex);
-    connect(indexFilter_, &QLineEdit::returnPressed, this, [this] {
-        if (indexList_->count() > 0)
-            openIndexEntry(indexList_->item(0)->data(Qt::UserRole).toInt());
-    });
-    connect(indexList_, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { openIndexEntry(item->data(Qt::UserRole).toInt()); });
-    connect(indexList_, &QListWidget::itemActivated, indexList_, &QListWidget::itemClicked);
-    connect(indexTopics_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QStringList at = item->data(Qt::UserRole).toStringList();
-        const IndexEntry& e = index_.entries()[at[0].toInt()];
-        openLink(e.targets[at[1].toInt()].topic);
-    });
-    connect(searchText_, &QLineEdit::returnPressed, this, [this] { search(searchText_->text()); });
-    connect(searchButton, &QPushButton::clicked, this, [this] { search(searchText_->text()); });
-    connect(searchCancel_, &QAbstractButton::clicked, builder_, &SearchIndexBuilder::cancel);
-    connect(builder_, &SearchIndexBuilder::progress, this, [this](int done, int total) {
-        searchProgress_->setRange(0, total);
-        searchProgress_->setValue(done);
-    });
-    connect(builder_, &SearchIndexBuilder::finished, this, [this](std::shared_ptr<const SearchIndex> index) {
-        searchProgress_->hide();
-        searchCancel_->hide();
-        searchIndex_ = std::move(index);
-        if (!searchIndex_) {
-            searchStatus_->setText(QStringLiteral("The topics of this file cannot be read."));
-            return;
-        }
-        showSearchResults();
-    });
-    connect(builder_, &SearchIndexBuilder::cancelled, this, [this] {
-        searchProgress_->hide();
-        searchCancel_->hide();
-        searchStatus_->setText(QStringLiteral("Search cancelled."));
-    });
-    connect(searchResults_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        openLink({ {}, item->data(Qt::UserRole).toString(), {} });
-    });
-    connect(searchResults_, &QListWidget::itemActivated, searchResults_, &QListWidget::itemClicked);
+    connect(showContents_, &QAbstractButton::toggled, this, &HelpWindow::showPanes);
+}
 
+void HelpWindow::addShortcuts()
+{
     addShortcut(this, { QKeySequence(Qt::ALT | Qt::Key_Left) }, [this] { browser_->backward(); });
     addShortcut(this, { QKeySequence(Qt::ALT | Qt::Key_Right) }, [this] { browser_->forward(); });
     addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_PageUp) }, [this] { goPrevious(); });
@@ -263,7 +164,10 @@ HelpWindow::HelpWindow(QWidget* parent)
     addShortcut(this, { QKeySequence::ZoomOut }, [this] { browser_->setZoom(browser_->zoom() - 1); });
     addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_0) }, [this] { browser_->setZoom(0); });
     addShortcut(this, { QKeySequence::Print }, [this] { print(); });
+}
 
+void HelpWindow::restoreState()
+{
     resize(900, 650);
     const HelpState state = HelpState::load();
     if (!state.geometry.isEmpty())
@@ -274,13 +178,37 @@ HelpWindow::HelpWindow(QWidget* parent)
     browser_->setZoom(state.zoom);
     showContents_->setChecked(state.contentsShown);
     tabs_->setVisible(state.contentsShown);
-    // The reader may end with this window open; what it shows is remembered all the same.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &HelpWindow::saveState);
+}
+
+void HelpWindow::showPanes(bool shown)
+{
+    if (!shown && !tabs_->isHidden())
+        shownSplitter_ = splitter_->saveState();
+    tabs_->setVisible(shown);
+    if (shown && !shownSplitter_.isEmpty())
+        splitter_->restoreState(shownSplitter_);
+}
+
+void HelpWindow::showPane(Pane pane)
+{
+    QWidget* const panes[] = { contentsPane_, indexPane_, searchPane_ };
+    tabs_->setCurrentWidget(panes[static_cast<int>(pane)]);
+}
+
+void HelpWindow::addPaneBesideThePage(QWidget* pane)
+{
+    splitter_->addWidget(pane);
+    splitter_->setStretchFactor(splitter_->indexOf(pane), 0);
+}
+
+QString HelpWindow::chmPath() const
+{
+    return archive_ && archive_->isOpen() ? archive_->filePath() : QString();
 }
 
 HelpWindow::~HelpWindow()
 {
-    builder_->cancel();
+    searchPane_->setArchive({}, nullptr, nullptr);
     browser_->setArchive(nullptr); // the browser must not outlive its view of the archive
 }
 
@@ -299,10 +227,7 @@ void HelpWindow::setPrintDialogHook(PrintDialogHook hook)
 
 void HelpWindow::openArchive(const QString& chmPath)
 {
-    builder_->cancel();
-    searchIndex_.reset();
-    searchResults_->clear();
-    searchStatus_->clear();
+    searchPane_->setArchive({}, nullptr, nullptr);
     browser_->setArchive(nullptr);
     archive_ = std::make_unique<ChmArchive>(chmPath);
     browser_->setArchive(archive_->isOpen() ? archive_.get() : nullptr);
@@ -311,11 +236,10 @@ void HelpWindow::openArchive(const QString& chmPath)
     contents_ = archive_->isOpen() ? HelpContents::fromArchive(*archive_) : HelpContents {};
     index_ = archive_->isOpen() ? KeywordIndex::fromArchive(*archive_) : KeywordIndex {};
     currentEntry_ = -1;
-    foldedTitles_.clear();
-    fillContents();
-    contentsFilter_->clear();
-    indexFilter_->clear();
-    fillIndex({});
+    contentsPane_->setContents(&contents_);
+    indexPane_->setIndex(&index_);
+    searchPane_->setArchive(archive_->isOpen() ? chmPath : QString(), &contents_, &index_);
+    enablePanes();
     home_->setEnabled(archive_->isOpen() && !archive_->defaultTopic().isEmpty());
     print_->setEnabled(archive_->isOpen());
 }
@@ -344,82 +268,13 @@ void HelpWindow::showTopic(const QString& chmPath, const QString& topic)
     activateWindow();
 }
 
-void HelpWindow::fillContents()
+// A pane with nothing to show is disabled; the search pane always can be used.
+void HelpWindow::enablePanes()
 {
-    contentsTree_->clear();
-    items_.clear();
-    const QList<ContentsEntry>& entries = contents_.entries();
-    items_.reserve(entries.size());
-    QList<QTreeWidgetItem*> top;
-    for (int i = 0; i < entries.size(); ++i) {
-        const ContentsEntry& e = entries[i];
-        auto* item = e.parent >= 0 ? new QTreeWidgetItem(items_[e.parent]) : new QTreeWidgetItem;
-        item->setText(0, e.title);
-        item->setData(0, Qt::UserRole, i);
-        if (e.parent < 0)
-            top.append(item);
-        items_.append(item);
-    }
-    contentsTree_->addTopLevelItems(top);
-    tabs_->setTabEnabled(0, !entries.isEmpty());
-    tabs_->setTabEnabled(1, !index_.isEmpty());
+    tabs_->setTabEnabled(tabs_->indexOf(contentsPane_), !contents_.isEmpty());
+    tabs_->setTabEnabled(tabs_->indexOf(indexPane_), !index_.isEmpty());
     if (!tabs_->isTabEnabled(tabs_->currentIndex()))
-        tabs_->setCurrentIndex(entries.isEmpty() ? (index_.isEmpty() ? 2 : 1) : 0);
-}
-
-void HelpWindow::filterContents(const QString& filter)
-{
-    const QString f = foldForMatch(filter.trimmed());
-    const QList<ContentsEntry>& entries = contents_.entries();
-    if (foldedTitles_.size() != entries.size()) {
-        foldedTitles_.clear();
-        for (const ContentsEntry& e : entries)
-            foldedTitles_.append(foldForMatch(e.title));
-    }
-    // Children come after their parent, so walking backwards settles each child before its parent.
-    QList<bool> shown(entries.size(), false);
-    for (int i = int(entries.size()) - 1; i >= 0; --i) {
-        shown[i] = shown[i] || f.isEmpty() || foldedTitles_[i].contains(f);
-        items_[i]->setHidden(!shown[i]);
-        if (shown[i] && entries[i].parent >= 0)
-            shown[entries[i].parent] = true;
-    }
-    if (f.isEmpty()) {
-        contentsTree_->collapseAll();
-        if (currentEntry_ >= 0)
-            contentsTree_->scrollToItem(items_[currentEntry_]);
-    } else {
-        contentsTree_->expandAll();
-    }
-}
-
-void HelpWindow::fillIndex(const QString& filter)
-{
-    indexList_->clear();
-    indexTopics_->clear();
-    indexTopics_->hide();
-    const QList<IndexEntry>& entries = index_.entries();
-    for (const int i : index_.matching(filter)) {
-        auto* item = new QListWidgetItem(QString(entries[i].depth * 4, QLatin1Char(' ')) + entries[i].keyword);
-        item->setData(Qt::UserRole, i);
-        indexList_->addItem(item);
-    }
-}
-
-void HelpWindow::openIndexEntry(int entry)
-{
-    const IndexEntry& e = index_.entries()[entry];
-    indexTopics_->clear();
-    indexTopics_->setVisible(e.targets.size() > 1);
-    for (int t = 0; t < e.targets.size(); ++t) {
-        auto* item = new QListWidgetItem(e.targets[t].title.isEmpty() ? e.keyword : e.targets[t].title);
-        item->setData(Qt::UserRole, QStringList { QString::number(entry), QString::number(t) });
-        indexTopics_->addItem(item);
-    }
-    if (!e.targets.isEmpty())
-        openLink(e.targets.first().topic);
-    else if (!e.seeAlso.isEmpty())
-        indexFilter_->setText(e.seeAlso);
+        showPane(!contents_.isEmpty() ? Pane::Contents : !index_.isEmpty() ? Pane::Index : Pane::Search);
 }
 
 void HelpWindow::openLink(const TopicLink& link)
@@ -445,18 +300,12 @@ void HelpWindow::topicShown(const QUrl& topic)
         && (fragment.isEmpty() || contents_.entries()[currentEntry_].topic.fragment == fragment);
     if (!stays)
         currentEntry_ = contents_.find(path, fragment);
-    {
-        const QSignalBlocker quiet(contentsTree_);
-        if (currentEntry_ >= 0) {
-            contentsTree_->setCurrentItem(items_[currentEntry_]);
-            contentsTree_->scrollToItem(items_[currentEntry_]);
-        } else {
-            contentsTree_->setCurrentItem(nullptr);
-        }
-    }
+    contentsPane_->showEntry(currentEntry_);
     updateWalkButtons();
-    if (archive_ && archive_->contains(path))
+    if (archive_ && archive_->contains(path)) {
         lastTopics_.insert(archive_->filePath(), topicOf(topic)); // written with the rest of the state
+        emit topicChanged(archive_->filePath(), path);
+    }
 }
 
 void HelpWindow::updateWalkButtons()
@@ -502,39 +351,8 @@ void HelpWindow::print()
 
 void HelpWindow::search(const QString& words)
 {
-    pendingSearch_ = words;
-    tabs_->setCurrentIndex(2);
-    if (searchText_->text() != words)
-        searchText_->setText(words);
-    if (!archive_ || !archive_->isOpen() || words.trimmed().isEmpty())
-        return;
-    if (searchIndex_) {
-        showSearchResults();
-        return;
-    }
-    if (builder_->isRunning())
-        return; // the results come when the index is ready
-    searchResults_->clear();
-    searchStatus_->setText(QStringLiteral("Reading every topic…"));
-    searchProgress_->setRange(0, 0);
-    searchProgress_->show();
-    searchCancel_->show();
-    builder_->start(archive_->filePath(), SearchIndex::topicsNamedIn(contents_, index_));
-}
-
-void HelpWindow::showSearchResults()
-{
-    searchResults_->clear();
-    const QList<int> found = searchIndex_->find(pendingSearch_);
-    for (const int t : found) {
-        const SearchTopic& topic = searchIndex_->topics()[t];
-        auto* item = new QListWidgetItem(topic.title);
-        item->setData(Qt::UserRole, topic.path);
-        item->setToolTip(topic.path.mid(1));
-        searchResults_->addItem(item);
-    }
-    searchStatus_->setText(found.isEmpty() ? QStringLiteral("No topic holds these words.")
-                                           : QStringLiteral("%1 topics").arg(found.size()));
+    showPane(Pane::Search);
+    searchPane_->search(words);
 }
 
 void HelpWindow::hideEvent(QHideEvent* event)

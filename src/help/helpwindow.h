@@ -13,22 +13,17 @@
 #include <memory>
 
 class QAbstractButton;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPrinter;
-class QProgressBar;
+class QHBoxLayout;
 class QSplitter;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace vorundel {
 
 class ChmArchive;
+class ContentsPane;
 class FindBar;
-class SearchIndex;
-class SearchIndexBuilder;
+class IndexPane;
+class SearchPane;
 
 // The help reader: contents, index and search beside the page; previous/next through the contents,
 // find in page, zoom, home and print; its places and sizes remembered between runs.
@@ -37,6 +32,14 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
     ~HelpWindow() override;
+
+    // The panes beside the page, each a tab.
+    enum class Pane { Contents, Index, Search };
+    void showPane(Pane pane);
+    // Adds a pane of its own to the right of the page (it stays with the window).
+    void addPaneBesideThePage(QWidget* pane);
+    // The CHM file open (absolute path), empty when none is.
+    QString chmPath() const;
 
     // The one window every help link reuses; made on first use.
     static HelpWindow* shared();
@@ -62,29 +65,30 @@ public:
     using PrintDialogHook = vorundel::PrintDialogHook;
     static void setPrintDialogHook(PrintDialogHook hook);
 
+signals:
+    // A topic of chmPath is shown ("/x.htm", its place apart): for panes that follow the page.
+    void topicChanged(const QString& chmPath, const QString& topicPath);
+
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QHBoxLayout* makeButtons();
+    void connectButtons();
+    void addShortcuts();
+    void restoreState();
+    void showPanes(bool shown);
     void openArchive(const QString& chmPath);
-    void fillContents();
-    void filterContents(const QString& filter); // titles holding it, with the entries above them
-    void fillIndex(const QString& filter);
-    void openIndexEntry(int entry);
+    void enablePanes();
     void openLink(const TopicLink& link);
     void topicShown(const QUrl& topic);
-    void showSearchResults();
     void updateWalkButtons();
     void saveState() const;
 
     std::unique_ptr<ChmArchive> archive_;
     HelpContents contents_;
     KeywordIndex index_;
-    std::shared_ptr<const SearchIndex> searchIndex_;
-    QString pendingSearch_;
     int currentEntry_ = -1; // in contents_
-    QList<QTreeWidgetItem*> items_; // one per contents entry
-    QStringList foldedTitles_; // foldForMatch of each entry's title, made on the first filtering
     QHash<QString, QString> lastTopics_; // read in this run, for HelpState
     QByteArray shownSplitter_; // the panes' sizes when last shown: hidden, the splitter keeps none
 
@@ -92,17 +96,9 @@ private:
     FindBar* findBar_;
     QSplitter* splitter_;
     QTabWidget* tabs_;
-    QTreeWidget* contentsTree_;
-    QLineEdit* contentsFilter_;
-    QLineEdit* indexFilter_;
-    QListWidget* indexList_;
-    QListWidget* indexTopics_;
-    QLineEdit* searchText_;
-    QProgressBar* searchProgress_;
-    QAbstractButton* searchCancel_;
-    QListWidget* searchResults_;
-    QLabel* searchStatus_;
-    SearchIndexBuilder* builder_;
+    ContentsPane* contentsPane_;
+    IndexPane* indexPane_;
+    SearchPane* searchPane_;
     QAbstractButton* showContents_;
     QAbstractButton* back_;
     QAbstractButton* forward_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a help link points: a topic of this archive or of another CHM file, and a place in it.
 #pragma once
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -23,3 +24,6 @@ std::optional<TopicLink> parseTopicLink(const QString& link, const QString& base
 QString topicString(const QString& path, const QString& fragment);
 
 } // namespace vorundel
+
+// Carried by the help window's list items and signals.
+Q_DECLARE_METATYPE(vorundel::TopicLink)

@@ -237,7 +237,7 @@ TEST_F(HelpReader, StateIsRememberedAcrossRestarts)
 TEST_F(HelpReader, IndexFilterAndKeywordsWithSeveralTopics)
 {
     window->showTopic(book.chm, QStringLiteral("sub/appendix.htm"));
-    child<QTabWidget>("helpTabs")->setCurrentIndex(1);
+    window->showPane(HelpWindow::Pane::Index);
     auto* filter = child<QLineEdit>("helpIndexFilter");
     auto* list = child<QListWidget>("helpIndex");
     auto* topics = child<QListWidget>("helpIndexTopics");
