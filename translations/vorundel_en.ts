@@ -273,4 +273,47 @@ Collection: %3</translation>
         <translation>Page image %1, no spot marked</translation>
     </message>
 </context>
+<context>
+    <name>vorundel::ViewActions</name>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Natural Size</source>
+        <translation>Natural Size</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>Fit Width</translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation>Fit Page</translation>
+    </message>
+    <message>
+        <source>Inverted Page</source>
+        <translation>Inverted Page</translation>
+    </message>
+    <message>
+        <source>Rotate Left</source>
+        <translation>Rotate Left</translation>
+    </message>
+    <message>
+        <source>Rotate Right</source>
+        <translation>Rotate Right</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>Leave Full Screen</source>
+        <translation>Leave Full Screen</translation>
+    </message>
+</context>
 </TS>

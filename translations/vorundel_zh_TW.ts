@@ -273,4 +273,47 @@ Qt %2
         <translation>頁面圖檔 %1，未標記位置</translation>
     </message>
 </context>
+<context>
+    <name>vorundel::ViewActions</name>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Natural Size</source>
+        <translation>原始大小</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>符合寬度</translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation>符合頁面</translation>
+    </message>
+    <message>
+        <source>Inverted Page</source>
+        <translation>反色顯示</translation>
+    </message>
+    <message>
+        <source>Rotate Left</source>
+        <translation>向左旋轉</translation>
+    </message>
+    <message>
+        <source>Rotate Right</source>
+        <translation>向右旋轉</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全螢幕</translation>
+    </message>
+    <message>
+        <source>Leave Full Screen</source>
+        <translation>離開全螢幕</translation>
+    </message>
+</context>
 </TS>

@@ -47,7 +47,7 @@ constexpr J_COLOR_SPACE rgb32ColorSpace = QSysInfo::ByteOrder == QSysInfo::Littl
 // The phases below call setjmp themselves and hold only trivially destructible locals, so a
 // longjmp out of libjpeg never crosses a C++ object with a destructor.
 
-bool startJpeg(JpegJob* job, const unsigned char* data, unsigned long size)
+bool readJpegHeader(JpegJob* job, const unsigned char* data, unsigned long size)
 {
     if (setjmp(job->error.jump))
         return false;
@@ -55,6 +55,17 @@ bool startJpeg(JpegJob* job, const unsigned char* data, unsigned long size)
     jpeg_create_decompress(cinfo);
     jpeg_mem_src(cinfo, data, size);
     jpeg_read_header(cinfo, TRUE);
+    return true;
+}
+
+// denominator: 1, 2, 4 or 8, libjpeg-turbo's DCT scaling, which decodes that much less.
+bool startJpeg(JpegJob* job, unsigned denominator)
+{
+    if (setjmp(job->error.jump))
+        return false;
+    j_decompress_ptr cinfo = &job->cinfo;
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = denominator;
     switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE: {
         cinfo->out_color_space = JCS_GRAYSCALE;
@@ -62,7 +73,7 @@ bool startJpeg(JpegJob* job, const unsigned char* data, unsigned long size)
         // long as a row of whole blocks fits in a Grayscale8 row (a multiple of 4 bytes).
         const jpeg_component_info& c = cinfo->comp_info[0];
         const JDIMENSION bytesPerLine = (cinfo->image_width + 3) & ~JDIMENSION(3);
-        job->raw = cinfo->num_components == 1 && c.h_samp_factor == 1 && c.v_samp_factor == 1
+        job->raw = denominator == 1 && cinfo->num_components == 1 && c.h_samp_factor == 1 && c.v_samp_factor == 1
             && c.width_in_blocks * DCTSIZE <= bytesPerLine;
         cinfo->raw_data_out = job->raw ? TRUE : FALSE;
         break;
@@ -149,7 +160,7 @@ Error jpegError(const JpegJob& job)
 
 } // namespace
 
-QImage decodeJpeg(const QByteArray& data, const QString& path, std::stop_token stop)
+QImage decodeJpeg(const QByteArray& data, const QString& path, std::stop_token stop, const WantedScale& wantedScale)
 {
     JpegJob job {};
     job.cinfo.err = jpeg_std_error(&job.error.mgr);
@@ -159,8 +170,16 @@ QImage decodeJpeg(const QByteArray& data, const QString& path, std::stop_token s
         ~Destroy() { jpeg_destroy_decompress(&job.cinfo); } // safe before create: mem is null
     } destroy { job };
 
-    if (!startJpeg(
+    if (!readJpegHeader(
             &job, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size())))
+        throw jpegError(job);
+    unsigned denominator = 1;
+    if (wantedScale) {
+        const double scale = wantedScale(QSize(int(job.cinfo.image_width), int(job.cinfo.image_height)));
+        while (denominator < 8 && scale <= 1.0 / (denominator * 2))
+            denominator *= 2;
+    }
+    if (!startJpeg(&job, denominator))
         throw jpegError(job);
 
     const j_decompress_ptr cinfo = &job.cinfo;

@@ -15,10 +15,12 @@
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
 #include "ui/frame1.h"
+#include "ui/mainmenu.h"
 #include "ui/matchmodel.h"
 #include "ui/outlinemodel.h"
 #include "ui/pagedecoder.h"
 #include "ui/splitterbar.h"
+#include "ui/viewactions.h"
 #include "ui/windowchrome.h"
 
 #include <QApplication>
@@ -234,6 +236,7 @@ void TForm1::buildControls()
     // no font engine is made for the window font alone.
     Frame11->setFont(text);
     outer->addWidget(Frame11, 1);
+    viewActions = new ViewActions(Frame11, this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -251,10 +254,14 @@ void TForm1::buildControls()
     connect(tv, &QTreeView::clicked, this, [this] { runHandler([&] { tvClick(); }); });
     connect(Frame11, &TFrame1::clicked, this, [this](int X, int Y) { runHandler([&] { MarkPosition(X, Y); }); });
     connect(pages_, &PageDecoder::pictureReady, this,
-        [this](const QString& path, const QImage& picture) { runHandler([&] { pageArrived(path, picture); }); });
+        [this](const QString& path, const ShownPage& page) { runHandler([&] { pageArrived(path, page); }); });
+    connect(Frame11, &TFrame1::renditionChanged, this, [this] { runHandler([&] { renderPageAnew(); }); });
+    pages_->setRendition(Frame11->rendition());
     connect(pages_, &PageDecoder::pictureFailed, this,
         [this](const QString& path, const QString& message) { runHandler([&] { pageFailed(path, message); }); });
     chrome_ = new WindowChrome(*this);
+    for (QAction* a : viewActions->menuActions())
+        chrome_->menu()->insert(MainMenu::Place::View, a);
 }
 
 void TForm1::FormCreate()
@@ -278,6 +285,7 @@ void TForm1::FormCreate()
     serviceAddress = keys.serviceAddress;
     isAdmin = keys.isAdmin;
     sortPic = keys.sortPic;
+    Frame11->setLook(rememberedLook());
 }
 
 void TForm1::FormDestroy()
@@ -288,6 +296,7 @@ void TForm1::FormDestroy()
     // Every step runs even when an earlier one fails: a settings file on a read-only medium
     // must not cost the marks of an editing session.
     saveWindowKeys();
+    saveReaderKeys();
     tv->hide();
     session_.close();
     settings_.reset();
@@ -298,6 +307,7 @@ void TForm1::commitData()
     if (destroyed_)
         return;
     saveWindowKeys();
+    saveReaderKeys();
     // The session saves a joined copy: this window goes on showing display texts.
     session_.commit();
 }
@@ -314,6 +324,14 @@ void TForm1::saveWindowKeys()
     runHandler([this] {
         settings_->WriteInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), Panel2->height());
     });
+}
+
+void TForm1::saveReaderKeys()
+{
+    // A second window on the collection is a reader that leaves the user's choices alone.
+    if (!session_.savesIndex())
+        return;
+    runHandler([this] { rememberLook(Frame11->look()); });
 }
 
 int TForm1::selectedNode() const
@@ -343,6 +361,7 @@ void TForm1::ShowNote()
     // This selection supersedes whatever page an earlier one was waiting for.
     pending_.reset();
     if (d == -1) {
+        anew_.clear();
         pages_->cancel();
         Frame11->currentImage.clear();
         Frame11->blank();
@@ -354,7 +373,8 @@ void TForm1::ShowNote()
     if (name != Frame11->currentImage) {
         const QString path = imagePath(name);
         if (regularFileExists(path)) {
-            std::optional<QImage> cached = pages_->request(path, neighbourPages(node, name));
+            anew_.clear();
+            std::optional<ShownPage> cached = pages_->request(path, neighbourPages(node, name));
             if (!cached) {
                 // Decoded on the worker; the rule is applied when the picture is in place.
                 pending_ = PendingPage { name, path, node, d, place };
@@ -367,7 +387,9 @@ void TForm1::ShowNote()
             return;
         }
     }
-    pages_->cancel();
+    // The page shown stays; while it is being made anew for the zoom in force, that goes on.
+    if (anew_.isEmpty())
+        pages_->cancel();
     placePage(d, place);
 }
 
@@ -379,14 +401,43 @@ QString TForm1::imagePath(const QString& name) const
 void TForm1::placePage(std::int32_t d, const Tplaceholder& place)
 {
     const std::u16string_view title = nodes.text(d);
-    if (!title.empty() && title.front() == u'[')
+    if (!title.empty() && title.front() == u'[') {
         Frame11->scrollTo(Frame11->Image1->width(), 0);
-    else if (place.x != 0 && place.y != 0)
-        Frame11->scrollTo(place.x - Frame11->width() / 2, place.y - Frame11->height() / 4);
+    } else if (place.x != 0 && place.y != 0) {
+        // In the picture as shown: scaled, turned, in logical pixels.
+        const QPoint spot = Frame11->shownPixelOf(QPoint(place.x, place.y));
+        Frame11->scrollTo(spot.x() - Frame11->width() / 2, spot.y() - Frame11->height() / 4);
+    }
 }
 
-void TForm1::pageArrived(const QString& path, const QImage& picture)
+void TForm1::renderPageAnew()
 {
+    pages_->setRendition(Frame11->rendition());
+    const int node = selectedNode();
+    if (pending_) {
+        pages_->request(pending_->path, neighbourPages(pending_->node, pending_->name));
+        return;
+    }
+    if (Frame11->currentImage.isEmpty())
+        return;
+    const QString path = imagePath(Frame11->currentImage);
+    const QStringList neighbours = node >= 0 ? neighbourPages(node, Frame11->currentImage) : QStringList();
+    if (std::optional<ShownPage> cached = pages_->request(path, neighbours)) {
+        Frame11->replacePicture(std::move(*cached));
+        pages_->readAhead(path, neighbours);
+    } else {
+        anew_ = path;
+    }
+}
+
+void TForm1::pageArrived(const QString& path, const ShownPage& picture)
+{
+    if (!pending_ && path == std::exchange(anew_, QString())) {
+        Frame11->replacePicture(picture);
+        const int node = selectedNode();
+        pages_->readAhead(path, node >= 0 ? neighbourPages(node, Frame11->currentImage) : QStringList());
+        return;
+    }
     if (!pending_ || pending_->path != path)
         return;
     const PendingPage page = std::move(*pending_);
@@ -399,6 +450,8 @@ void TForm1::pageArrived(const QString& path, const QImage& picture)
 
 void TForm1::pageFailed(const QString& path, const QString& message)
 {
+    if (!pending_ && path == std::exchange(anew_, QString()))
+        return; // the page stays as it was shown
     if (!pending_ || pending_->path != path)
         return;
     pending_.reset();

@@ -27,8 +27,10 @@ class MatchModel;
 class OutlineModel;
 class IndexPreload;
 class PageDecoder;
+struct ShownPage;
 class SplitterBar;
 class WindowChrome;
+class ViewActions;
 } // namespace vorundel
 
 // The names the window design gives, kept as they are (each is also the control's objectName,
@@ -124,6 +126,7 @@ public:
     vorundel::SplitterBar* Splitter1;
     TFrame1* Frame11;
     QMenu* PopupMenu1;
+    vorundel::ViewActions* viewActions; // zoom, fit, rotation, inversion, full screen
 
     // State
     vorundel::Outline& nodes; // what tv shows
@@ -154,11 +157,15 @@ private:
     QString imagePath(const QString& name) const;
     // The scroll rule for node d, against the picture now in Image1.
     void placePage(std::int32_t d, const vorundel::Tplaceholder& place);
-    void pageArrived(const QString& path, const QImage& picture);
+    void pageArrived(const QString& path, const vorundel::ShownPage& page);
+    // The zoom, rotation or inversion changed: the page shown is made anew for it.
+    void renderPageAnew();
     void pageFailed(const QString& path, const QString& message);
     // The pages of the nearest notes on another page than `shown` before and after node.
     QStringList neighbourPages(int node, const QString& shownName) const;
     void saveWindowKeys();
+    // What the reader remembers for the user, in the user's own settings.
+    void saveReaderKeys();
 
     std::unique_ptr<vorundel::IniFile> settings_; // from FormCreate to FormDestroy
     vorundel::OutlineModel* outlineModel_;
@@ -174,6 +181,7 @@ private:
         vorundel::Tplaceholder place;
     };
     std::optional<PendingPage> pending_;
+    QString anew_; // the page shown, while it is made anew for another rendition
     vorundel::PageDecoder* pages_;
     std::unique_ptr<vorundel::IndexPreload> preload_;
     vorundel::WindowChrome* chrome_ = nullptr;

@@ -3,8 +3,13 @@
 
 #include <QCoreApplication>
 #include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+
+using namespace vorundel;
 
 TFrame1::TFrame1(QWidget* parent)
     : QScrollArea(parent)
@@ -34,12 +39,25 @@ void TFrame1::Image1Click()
     emit clicked(clickX, clickY);
 }
 
+void TFrame1::showPicture(ShownPage page)
+{
+    geometry_ = PageGeometry(page.made.natural(), look_, space());
+    Image1->setPage(std::move(page), geometry_, look_.inverted);
+    Image1->resize(geometry_.shownSize());
+    settle();
+}
+
 void TFrame1::showPicture(QImage picture)
 {
-    const QSize size = picture.size();
-    Image1->setPicture(std::move(picture));
-    Image1->resize(size);
-    settle();
+    const QSize natural = picture.size();
+    showPicture(renderPage(std::move(picture), natural, rendition()));
+}
+
+void TFrame1::replacePicture(ShownPage page)
+{
+    if (page.made.natural() != geometry_.natural())
+        return showPicture(std::move(page));
+    Image1->setPage(std::move(page), geometry_, look_.inverted);
 }
 
 void TFrame1::settle()
@@ -57,7 +75,8 @@ void TFrame1::settle()
 
 void TFrame1::blank()
 {
-    Image1->setPicture(QImage());
+    geometry_ = PageGeometry();
+    Image1->setPage(ShownPage(), geometry_, false);
     Image1->resize(0, 0);
 }
 
@@ -83,4 +102,110 @@ int TFrame1::horizontalPosition() const
 int TFrame1::verticalPosition() const
 {
     return verticalScrollBar()->value();
+}
+
+ViewSpace TFrame1::space() const
+{
+    // The frame's inside with or without bars: the bars a fitted page brings must not change
+    // the fit.
+    const qreal dpr = devicePixelRatioF();
+    const QSize inside = contentsRect().size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return { QSize(int(std::floor(inside.width() * dpr)), int(std::floor(inside.height() * dpr))),
+        int(std::ceil(bar * dpr)), dpr };
+}
+
+Rendition TFrame1::rendition() const
+{
+    return { look_, space() };
+}
+
+QPointF TFrame1::viewCentre() const
+{
+    return QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0);
+}
+
+QPoint TFrame1::shownPixelOf(QPoint imagePixel) const
+{
+    return geometry_.natural().isEmpty() ? imagePixel : geometry_.toShown(imagePixel);
+}
+
+void TFrame1::setLook(const PageLook& look)
+{
+    setLook(look, viewCentre());
+}
+
+void TFrame1::setLook(const PageLook& look, QPointF anchor)
+{
+    look_ = look;
+    look_.quarterTurns = ((look.quarterTurns % 4) + 4) % 4;
+    applyGeometry(anchor);
+}
+
+void TFrame1::applyGeometry(QPointF anchor)
+{
+    if (!geometry_.natural().isEmpty()) {
+        // The page's point under the anchor stays there.
+        const QPointF at
+            = geometry_.transform().inverted().map(QPointF(horizontalPosition(), verticalPosition()) + anchor);
+        geometry_ = PageGeometry(geometry_.natural(), look_, space());
+        Image1->setPage(Image1->page(), geometry_, look_.inverted);
+        Image1->resize(geometry_.shownSize());
+        settle();
+        const QPointF target = geometry_.transform().map(at) - anchor;
+        scrollTo(int(std::lround(target.x())), int(std::lround(target.y())));
+    }
+    const Rendition now = rendition();
+    if (!now.sameCopy(lastRendition_)) {
+        lastRendition_ = now;
+        emit renditionChanged();
+    }
+}
+
+void TFrame1::zoomStep(int direction, std::optional<QPointF> anchor)
+{
+    const double current = geometry_.natural().isEmpty() ? scaleFor(look_, {}, space()) : geometry_.scale();
+    PageLook look = look_;
+    look.percent = PageLook::stepFrom(current, direction);
+    look.mode = look.percent == 100 ? ZoomMode::natural : ZoomMode::percent;
+    setLook(look, anchor.value_or(viewCentre()));
+}
+
+void TFrame1::setZoomMode(ZoomMode mode)
+{
+    PageLook look = look_;
+    look.mode = mode;
+    look.percent = 100;
+    setLook(look);
+}
+
+void TFrame1::rotate(int quarterTurns)
+{
+    PageLook look = look_;
+    look.quarterTurns += quarterTurns;
+    setLook(look);
+}
+
+void TFrame1::setInverted(bool inverted)
+{
+    PageLook look = look_;
+    look.inverted = inverted;
+    setLook(look);
+}
+
+void TFrame1::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (look_.mode == ZoomMode::fitWidth || look_.mode == ZoomMode::fitPage)
+        applyGeometry(viewCentre());
+}
+
+void TFrame1::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return QScrollArea::wheelEvent(event);
+    const int delta = event->angleDelta().y();
+    if (delta != 0)
+        zoomStep(delta > 0 ? +1 : -1, event->position());
+    event->accept();
 }

@@ -19,7 +19,14 @@ void PageCache::setWanted(const QStringList& nearestFirst)
     dropFarthestUntilFits();
 }
 
-std::optional<QImage> PageCache::find(const QString& path) const
+void PageCache::setRendition(const Rendition& rendition)
+{
+    if (!rendition.sameCopy(rendition_))
+        entries_.clear();
+    rendition_ = rendition;
+}
+
+std::optional<ShownPage> PageCache::find(const QString& path) const
 {
     const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
     if (it == entries_.end())
@@ -27,15 +34,15 @@ std::optional<QImage> PageCache::find(const QString& path) const
     const std::optional<FileStamp> now = FileStamp::of(path);
     if (!now || !(*now == it->stamp))
         return std::nullopt;
-    return it->picture;
+    return it->page;
 }
 
-bool PageCache::insert(const QString& path, const FileStamp& stamp, QImage picture)
+bool PageCache::insert(const QString& path, const FileStamp& stamp, ShownPage page, const Rendition& madeFor)
 {
-    if (!isWanted(path) || picture.isNull())
+    if (!isWanted(path) || page.picture.isNull() || !madeFor.sameCopy(rendition_))
         return false;
     std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
-    entries_.push_back({ path, stamp, std::move(picture) });
+    entries_.push_back({ path, stamp, std::move(page) });
     dropFarthestUntilFits();
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
 }
@@ -44,7 +51,7 @@ qint64 PageCache::bytes() const
 {
     qint64 total = 0;
     for (const Entry& e : entries_)
-        total += e.picture.sizeInBytes();
+        total += e.page.picture.sizeInBytes();
     return total;
 }
 

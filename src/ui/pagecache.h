@@ -2,6 +2,7 @@
 // The decoded pages kept for the next step: the page shown and its neighbours, within the picture memory budget.
 #pragma once
 #include "platform/filestamp.h"
+#include "ui/pagerendition.h"
 
 #include <QImage>
 #include <QString>
@@ -21,14 +22,18 @@ public:
     const QStringList& wanted() const { return wanted_; }
     bool isWanted(const QString& path) const { return wanted_.contains(path); }
 
+    // Pages are kept for one rendition; one of another is dropped.
+    void setRendition(const Rendition& rendition);
+    const Rendition& rendition() const { return rendition_; }
+
     // The page decoded from path, when the file is still what it was then (a file changed since is
     // decoded again).
-    std::optional<QImage> find(const QString& path) const;
+    std::optional<ShownPage> find(const QString& path) const;
     bool contains(const QString& path) const { return find(path).has_value(); }
 
     // Keeps a wanted page, dropping the farthest ones until the pages fit the budget and the
-    // count; false when it is itself the farthest that does not fit.
-    bool insert(const QString& path, const FileStamp& stamp, QImage picture);
+    // count; false when it is itself the farthest that does not fit, or made for another rendition.
+    bool insert(const QString& path, const FileStamp& stamp, ShownPage page, const Rendition& madeFor);
 
     int count() const { return int(entries_.size()); }
     qint64 bytes() const;
@@ -37,7 +42,7 @@ private:
     struct Entry {
         QString path;
         FileStamp stamp;
-        QImage picture;
+        ShownPage page;
     };
     int rankOf(const QString& path) const;
     void dropFarthestUntilFits();
@@ -45,6 +50,7 @@ private:
     qint64 budget_;
     int maxPages_;
     QStringList wanted_;
+    Rendition rendition_;
     std::vector<Entry> entries_;
 };
 

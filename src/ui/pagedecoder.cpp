@@ -11,8 +11,9 @@
 namespace vorundel {
 
 PageDecoder::PageDecoder(QObject* parent)
-    : PageDecoder(
-        [](const QString& path, std::stop_token stop) { return loadPicture(path, stop); }, kPictureMemoryBudget, parent)
+    : PageDecoder([](const QString& path, std::stop_token stop,
+                      const WantedScale& wantedScale) { return loadPicture(path, stop, wantedScale); },
+        kPictureMemoryBudget, parent)
 {
 }
 
@@ -36,10 +37,10 @@ PageDecoder::~PageDecoder()
     thread_.join();
 }
 
-std::optional<QImage> PageDecoder::request(const QString& path, const QStringList& keep)
+std::optional<ShownPage> PageDecoder::request(const QString& path, const QStringList& keep)
 {
     ++generation_;
-    if (std::optional<QImage> cached = cache_.find(path)) {
+    if (std::optional<ShownPage> cached = cache_.find(path)) {
         cancel();
         return cached;
     }
@@ -53,11 +54,12 @@ std::optional<QImage> PageDecoder::request(const QString& path, const QStringLis
         const std::lock_guard guard(lock_);
         ahead_.clear();
         wanted_.reset();
-        if (running_ && running_->path == path && !runningStop_.stop_requested()) {
+        if (running_ && running_->path == path && running_->rendition.sameCopy(rendition())
+            && !runningStop_.stop_requested()) {
             running_->generation = generation_; // already on its way: adopt it
         } else {
             stopRunningUnless([](const Job&) { return false; });
-            wanted_ = Job { path, generation_ };
+            wanted_ = Job { path, generation_, rendition() };
         }
     }
     wake_.notify_one();
@@ -73,6 +75,18 @@ void PageDecoder::cancel()
     stopRunningUnless([](const Job& job) { return job.generation == 0; });
 }
 
+bool PageDecoder::setRendition(const Rendition& r)
+{
+    const bool changed = !r.sameCopy(rendition());
+    cache_.setRendition(r);
+    if (!changed)
+        return false;
+    const std::lock_guard guard(lock_);
+    ahead_.clear();
+    stopRunningUnless([](const Job& job) { return job.generation != 0; });
+    return true;
+}
+
 void PageDecoder::readAhead(const QString& shown, const QStringList& neighbours)
 {
     QStringList wanted { shown };
@@ -85,7 +99,7 @@ void PageDecoder::readAhead(const QString& shown, const QStringList& neighbours)
         ahead_.clear();
         for (const QString& n : wanted.mid(1))
             if (!cache_.contains(n) && !(running_ && running_->path == n))
-                ahead_.push_back(Job { n, 0 });
+                ahead_.push_back(Job { n, 0, rendition() });
         stopRunningUnless([&](const Job& job) { return job.generation != 0 || wanted.contains(job.path); });
     }
     wake_.notify_one();
@@ -126,7 +140,16 @@ void PageDecoder::run(std::stop_token quit)
         Result result;
         result.stamp = FileStamp::of(job.path);
         try {
-            result.picture = decode_(job.path, stop);
+            QSize natural;
+            const Rendition& r = job.rendition;
+            QImage decoded = decode_(job.path, stop, [&natural, &r](QSize n) {
+                natural = n;
+                return PageGeometry(n, r.look, r.space).copyScale();
+            });
+            if (natural.isEmpty())
+                natural = decoded.size(); // a decoder that never asked
+            if (!decoded.isNull() && !stop.stop_requested())
+                result.page = renderPage(std::move(decoded), natural, r);
         } catch (const Error& e) {
             result.error = e.message();
         } catch (const std::exception& e) {
@@ -152,12 +175,12 @@ void PageDecoder::deliver(const Result& result)
     const bool shown = job.generation != 0 && job.generation == generation_ && job.path == wantedPath_;
     if (shown && !cache_.isWanted(job.path))
         cache_.setWanted(QStringList { job.path } + cache_.wanted());
-    if (result.error.isEmpty() && !result.picture.isNull() && result.stamp)
-        cache_.insert(job.path, *result.stamp, result.picture);
+    if (result.error.isEmpty() && !result.page.picture.isNull() && result.stamp)
+        cache_.insert(job.path, *result.stamp, result.page, job.rendition);
     if (shown) {
         wantedPath_.clear();
         if (result.error.isEmpty())
-            emit pictureReady(job.path, result.picture);
+            emit pictureReady(job.path, result.page);
         else
             emit pictureFailed(job.path, result.error);
     }

@@ -2,7 +2,9 @@
 // Page pictures decoded on one worker thread, so the window never waits on a decode: the page asked
 // for first, then the read-ahead pages; a newer request abandons a decode no longer wanted.
 #pragma once
+#include "pictures/jpeg.h"
 #include "ui/pagecache.h"
+#include "ui/pagerendition.h"
 
 #include <QImage>
 #include <QObject>
@@ -24,7 +26,8 @@ class PageDecoder : public QObject {
     Q_OBJECT
 public:
     // Decodes one file; throws Error with the user-facing message, gives a null image once stopped.
-    using Decode = std::function<QImage(const QString& path, std::stop_token stop)>;
+    // It tells wantedScale the natural size and may decode at a fraction of it, down to that scale.
+    using Decode = std::function<QImage(const QString& path, std::stop_token stop, const WantedScale& wantedScale)>;
 
     explicit PageDecoder(QObject* parent = nullptr);
     PageDecoder(Decode decode, qint64 cacheBudget, QObject* parent = nullptr);
@@ -34,7 +37,11 @@ public:
     // once; otherwise pictureReady or pictureFailed follows for this path, unless superseded.
     // Of the cached pages only those in keep (the new page's neighbours) stay while it decodes,
     // so a decode never makes a fourth page in memory.
-    std::optional<QImage> request(const QString& path, const QStringList& keep = {});
+    std::optional<ShownPage> request(const QString& path, const QStringList& keep = {});
+    // The rendition later requests and the read-ahead are made at. A change drops the cached
+    // pages and stops the read-ahead; false when it makes the same copies as before.
+    bool setRendition(const Rendition& rendition);
+    const Rendition& rendition() const { return cache_.rendition(); }
     // Nothing is to be shown any more: a pending request is abandoned.
     void cancel();
     // With `shown` on screen: keeps it and decodes the neighbours (nearest first) into the cache.
@@ -45,7 +52,7 @@ public:
     const PageCache& cache() const { return cache_; }
 
 signals:
-    void pictureReady(const QString& path, const QImage& picture);
+    void pictureReady(const QString& path, const vorundel::ShownPage& page);
     void pictureFailed(const QString& path, const QString& message);
     void becameIdle();
 
@@ -53,11 +60,12 @@ private:
     struct Job {
         QString path;
         quint64 generation = 0; // of the request it serves; 0 for read-ahead
+        Rendition rendition;
     };
     struct Result {
         Job job;
         std::optional<FileStamp> stamp;
-        QImage picture;
+        ShownPage page;
         QString error;
     };
 

@@ -6,6 +6,7 @@
 #include "pictures/loader.h"
 #include "platform/error.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -267,4 +268,55 @@ TEST(PictureJpeg, AStoppedDecodeGivesNoPictureAndNoError)
         EXPECT_TRUE(decodeJpeg(c.jpeg, QStringLiteral("page.jpg"), stopped.get_token()).isNull());
         EXPECT_EQ(decodeJpeg(c.jpeg, QStringLiteral("page.jpg")).height(), 40);
     }
+}
+
+TEST(PictureJpeg, APageShownSmallIsDecodedAtThatFraction)
+{
+    // Left half black, right half white, in grey and in colour: the edge must stay where it was.
+    const int w = 203, h = 61;
+    const QByteArray grey = encodeJpeg(w, h, 1, JCS_GRAYSCALE, [&](int, JSAMPLE* row) {
+        std::fill(row, row + w / 2, JSAMPLE(0));
+        std::fill(row + w / 2, row + w, JSAMPLE(255));
+    });
+    const QByteArray colour = encodeJpeg(w, h, 3, JCS_RGB, [&](int, JSAMPLE* row) {
+        for (int x = 0; x < w; ++x)
+            std::fill(row + 3 * x, row + 3 * x + 3, JSAMPLE(x < w / 2 ? 0 : 255));
+    });
+    struct Case {
+        double scale;
+        int denominator;
+    };
+    const Case cases[]
+        = { { 1.0, 1 }, { 0.6, 1 }, { 0.5, 2 }, { 0.3, 2 }, { 0.25, 4 }, { 0.2, 4 }, { 0.125, 8 }, { 0.01, 8 } };
+    TempFolder folder;
+    for (const QByteArray* jpeg : { &grey, &colour }) {
+        const QString path = folder.write(jpeg == &grey ? "grey.jpg" : "colour.jpg", *jpeg);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (jpeg == &grey ? "grey " : "colour ") << c.scale);
+            QSize told;
+            const QImage image = loadPicture(path, {}, [&](QSize natural) {
+                told = natural;
+                return c.scale;
+            });
+            EXPECT_EQ(told, QSize(w, h));
+            const int sw = (w + c.denominator - 1) / c.denominator, sh = (h + c.denominator - 1) / c.denominator;
+            ASSERT_EQ(image.size(), QSize(sw, sh));
+            EXPECT_LT(qGray(image.pixel(sw / 2 - 2, sh / 2)), 30);
+            EXPECT_GT(qGray(image.pixel(sw / 2 + 2, sh / 2)), 225);
+        }
+    }
+    // Other formats come at natural size and tell it all the same.
+    QImage bmp(30, 20, QImage::Format_RGB32);
+    bmp.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(bmp.save(&buffer, "BMP"));
+    QSize told;
+    const QImage image = loadPicture(folder.write("p.bmp", bytes), {}, [&](QSize n) {
+        told = n;
+        return 0.1;
+    });
+    EXPECT_EQ(image.size(), QSize(30, 20));
+    EXPECT_EQ(told, QSize(30, 20));
 }

@@ -90,7 +90,7 @@ protected:
     std::unique_ptr<PageDecoder> make(qint64 budget = qint64(1) << 30)
     {
         auto d = std::make_unique<PageDecoder>(
-            [gate = gate](const QString& p, std::stop_token s) { return (*gate)(p, s); }, budget);
+            [gate = gate](const QString& p, std::stop_token s, const WantedScale&) { return (*gate)(p, s); }, budget);
         ready = std::make_unique<QSignalSpy>(d.get(), &PageDecoder::pictureReady);
         failed = std::make_unique<QSignalSpy>(d.get(), &PageDecoder::pictureFailed);
         return d;
@@ -125,7 +125,7 @@ TEST_F(PageDecoderTest, ANewerRequestStopsTheOlderDecodeAndOnlyItsPageArrives)
     ASSERT_TRUE(idle(*decoder));
     EXPECT_EQ(gate->stopped(), QStringList { path("a.jpg") });
     EXPECT_EQ(readyPaths(), QStringList { path("bb.jpg") });
-    EXPECT_EQ(ready->at(0).at(1).value<QImage>().width(), GatedDecode::widthOf(path("bb.jpg")));
+    EXPECT_EQ(ready->at(0).at(1).value<ShownPage>().picture.width(), GatedDecode::widthOf(path("bb.jpg")));
     EXPECT_TRUE(decoder->pending().isEmpty());
 }
 
@@ -169,9 +169,9 @@ TEST_F(PageDecoderTest, ReadAheadPagesComeFromTheCacheWithoutADecode)
     const int decodes = int(gate->started().size());
     for (const char* name : { "ccc.jpg", "a.jpg", "bb.jpg" }) {
         SCOPED_TRACE(name);
-        const std::optional<QImage> page = decoder->request(path(QString::fromLatin1(name)));
+        const std::optional<ShownPage> page = decoder->request(path(QString::fromLatin1(name)));
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->width(), GatedDecode::widthOf(path(QString::fromLatin1(name))));
+        EXPECT_EQ(page->picture.width(), GatedDecode::widthOf(path(QString::fromLatin1(name))));
         EXPECT_TRUE(decoder->pending().isEmpty());
     }
     EXPECT_EQ(gate->started().size(), decodes);
