@@ -10,6 +10,7 @@
 
 #include <QChar>
 #include <QFile>
+#include <QFileInfo>
 
 #include <charconv>
 
@@ -255,7 +256,11 @@ void MarksJournal::append(int node, std::u16string_view displayText, std::u16str
 void MarksJournal::remove()
 {
     fd_.close();
-    if (QFile::exists(path_) && !QFile::remove(path_))
+    // A link or a FIFO in the journal's place was never read as one: it stays for the user to see.
+    const QFileInfo file(path_);
+    if (file.isSymLink() || (file.exists() && !file.isFile()))
+        return;
+    if (file.exists() && !QFile::remove(path_))
         throw Error(QStringLiteral("Cannot delete file \"%1\".").arg(path_));
 }
 

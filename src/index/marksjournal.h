@@ -60,7 +60,8 @@ public:
     // Appends one mark and syncs it to disk; creates the journal at the first mark. Throws Error.
     void append(int node, std::u16string_view displayText, std::u16string_view record);
 
-    // The index holds every mark now: close and delete the journal. Throws Error.
+    // The index holds every mark now: close and delete the journal (a link or a FIFO in its place,
+    // never read as the journal, stays). Throws Error.
     void remove();
 
 private:

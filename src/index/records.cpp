@@ -3,6 +3,7 @@
 
 #include "index/unitscan.h"
 #include "platform/fileattributes.h"
+#include "platform/outsidelink.h"
 
 #include <QChar>
 
@@ -162,7 +163,8 @@ std::u16string FormatRecord(const Tplaceholder& place)
 
 bool SaveIndex(const Outline& tree, const QString& indexPath)
 {
-    if (!tree.loadCompleted() || !tree.decodedWithoutLoss() || queryFileAccess(indexPath) != FileAccess::Writable)
+    if (!tree.loadCompleted() || !tree.decodedWithoutLoss() || queryFileAccess(indexPath) != FileAccess::Writable
+        || !linkTargetOutsideFolder(indexPath).isEmpty())
         return false;
     tree.SaveToFile(indexPath);
     return true;

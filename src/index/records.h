@@ -61,8 +61,9 @@ void JoinRecords(Outline& tree, const Records& records);
 Tplaceholder ParseRecord(std::u16string_view record);
 std::u16string FormatRecord(const Tplaceholder& place);
 
-// Writes the tree to indexPath when it exists, is not read-only, and the load completed without
-// loss (a text in an unknown code page would come back as U+FFFD).
+// Writes the tree to indexPath when it exists, is not read-only, is no link leading out of its
+// folder, and the load completed without loss (a text in an unknown code page would come back as
+// U+FFFD).
 // Returns true when it wrote. Throws the write error of Outline::SaveToFile.
 bool SaveIndex(const Outline& tree, const QString& indexPath);
 

@@ -8,9 +8,9 @@
 namespace vorundel {
 
 // flock on "<index>.lock" (or, where that file can be neither made nor opened, on the index's
-// folder). The kernel drops the lock when its holder ends in any way, so a crashed reader leaves
-// no stale lock. The lock file itself is never deleted: deleting it would let two processes hold
-// locks on two different files of that name.
+// folder). Opened closed-on-exec, so a program the reader starts cannot carry the lock on. The kernel drops the lock
+// when its holder ends in any way, so a crashed reader leaves no stale lock. The lock file itself is never deleted:
+// deleting it would let two processes hold locks on two different files of that name.
 class CollectionLock {
 public:
     enum class State {
@@ -32,10 +32,14 @@ public:
 
     State state() const { return state_; }
     bool held() const { return state_ == State::Held; }
+    // Why the lock file was not used (a link leading out of the collection, a FIFO…), as the user
+    // is told it; empty when it was, or could not be for an ordinary cause.
+    const QString& refusal() const { return refusal_; }
 
 private:
     FileDescriptor fd_;
     State state_ = State::Unavailable;
+    QString refusal_;
 };
 
 } // namespace vorundel

@@ -17,7 +17,7 @@ constexpr int kSignals[] = { SIGTERM, SIGHUP, SIGINT };
 int g_pipe[2] = { -1, -1 };
 volatile sig_atomic_t g_received = 0;
 
-void onSignal(int number)
+void handleSignal(int number)
 {
     if (g_received) {
         struct sigaction dfl = {};
@@ -42,12 +42,6 @@ ExitSignals::ExitSignals()
         return; // the default actions stay: the journal still holds the marks
     }
     g_received = 0;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : kSignals)
-        ::sigaction(s, &action, nullptr);
 }
 
 ExitSignals::~ExitSignals()
@@ -69,6 +63,12 @@ void ExitSignals::start(std::function<void(int)> onSignal)
     if (g_pipe[0] < 0)
         return;
     onSignal_ = std::move(onSignal);
+    struct sigaction action = {};
+    action.sa_handler = handleSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kSignals)
+        ::sigaction(s, &action, nullptr);
     notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
         char byte = 0;

@@ -13,13 +13,16 @@ namespace vorundel {
 // exit runs takes the signal's default action at once: the user asked twice.
 class ExitSignals {
 public:
-    // Installs the handlers at once; a signal that arrives before start() waits in the pipe.
+    // Makes the pipe. Until start() the signals keep the actions the process was started with,
+    // so a signal during the start-up ends it at once: nothing is open for writing then that the
+    // exit would have to save, and a start-up that waits on something never waits for ever.
     ExitSignals();
     ~ExitSignals(); // puts the default actions back
     ExitSignals(const ExitSignals&) = delete;
     ExitSignals& operator=(const ExitSignals&) = delete;
 
-    // onSignal(number) is called for the first signal, by whichever event loop runs then.
+    // Installs the handlers: from now on onSignal(number) is called for the first signal, by
+    // whichever event loop runs then.
     void start(std::function<void(int)> onSignal);
 
 private:

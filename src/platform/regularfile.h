@@ -31,7 +31,7 @@ public:
     std::int64_t size = 0; // as fstat gave it
     QString kind; // Failure::NotRegularFile: "a folder", "a FIFO", "a device", "a socket"
 
-    bool isOpen() const { return failure == Failure::None; }
+    bool isOpen() const { return failure == Failure::None && fd.isOpen(); }
     bool missing() const; // no such file (or a dangling link that was followed)
     // The cause as messages quote it after "Cannot open file "…". ": the system's text, or what the
     // file is instead of a regular file.

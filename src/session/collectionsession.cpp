@@ -8,6 +8,7 @@
 #include "platform/collectionlock.h"
 #include "platform/error.h"
 #include "platform/fileattributes.h"
+#include "platform/outsidelink.h"
 #include "session/indexpreload.h"
 #include "settings/inifile.h"
 
@@ -47,6 +48,9 @@ void CollectionSession::open(std::unique_ptr<IndexPreload> preload)
     if (preload && preload->path() == indexPath())
         loaded = preload->take();
     preload.reset();
+    // An index that is a link leading out of the collection is read, never written: this run
+    // neither saves nor journals it, nor clears the mark of the file it leads to.
+    indexOutside_ = linkTargetOutsideFolder(indexPath());
     runTelling(
         [&] {
             if (!loaded)
@@ -56,7 +60,12 @@ void CollectionSession::open(std::unique_ptr<IndexPreload> preload)
                 std::rethrow_exception(loaded->loadError);
         },
         tell_);
-    setArchiveOnly(indexPath());
+    if (!indexOutside_.isEmpty())
+        tell_(QStringLiteral("The index \"%1\" is a link to \"%2\", outside the collection folder; it is shown "
+                             "read-only. To allow saving it, replace the link by the file.")
+                  .arg(indexPath(), indexOutside_));
+    else
+        setArchiveOnly(indexPath());
     records.clear();
     if (!loaded)
         SplitRecords(nodes, records);
@@ -73,6 +82,8 @@ void CollectionSession::openJournal()
     if (queryFileAccess(indexPath()) == FileAccess::Missing)
         return;
     lock_ = std::make_unique<CollectionLock>(indexPath());
+    if (!lock_->refusal().isEmpty())
+        tell_(lock_->refusal());
     if (lock_->state() == CollectionLock::State::HeldElsewhere) {
         lockedElsewhere_ = true;
         tell_(QStringLiteral("The index is open in another window; this window will not save it."));
@@ -80,7 +91,8 @@ void CollectionSession::openJournal()
     }
     // Marks are journalled only where the exit can write them into the index; a journal left
     // beside an index this run cannot write waits for a run that can.
-    if (!nodes.loadCompleted() || !nodes.decodedWithoutLoss() || queryFileAccess(indexPath()) != FileAccess::Writable)
+    if (!nodes.loadCompleted() || !nodes.decodedWithoutLoss() || queryFileAccess(indexPath()) != FileAccess::Writable
+        || !indexOutside_.isEmpty())
         return;
     journal_ = std::make_unique<MarksJournal>(indexPath());
     runTelling(
@@ -110,6 +122,8 @@ CollectionKeys CollectionSession::readKeys(const IniFile& settings)
         = settings.ReadString(taisho, QStringLiteral("service"), QString::fromLatin1(kDefaultServiceAddress));
     keys.isAdmin = settings.ReadBool(system, QStringLiteral("admin"), false);
     keys.sortPic = settings.ReadBool(system, QStringLiteral("sortpic"), false);
+    if (!settings.readOnlyReason().isEmpty())
+        tell_(settings.readOnlyReason());
     if (keys.isAdmin && !journal_ && !lockedElsewhere_)
         tell_(QStringLiteral("The index cannot be written; marks made in this window cannot be kept."));
     return keys;

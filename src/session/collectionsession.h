@@ -80,6 +80,7 @@ private:
     mutable QString indexPath_;
     std::unique_ptr<CollectionLock> lock_;
     std::unique_ptr<MarksJournal> journal_; // null: marks are not journalled
+    QString indexOutside_; // where the index links to, when that is outside the collection
     bool lockedElsewhere_ = false;
     bool journalFailed_ = false;
     bool closed_ = false;

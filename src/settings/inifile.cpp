@@ -401,6 +401,8 @@ void IniFile::WriteInteger(const QString& section, const QString& key, int value
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    if (!readOnlyReason_.isEmpty())
+        return;
     const Error failure(QStringLiteral("Unable to write to %1").arg(path_));
     QByteArray old;
     const ReadResult read = readFile(path_, old);

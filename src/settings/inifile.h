@@ -28,8 +28,14 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
     void WriteString(const QString& section, const QString& key, const QString& value);
 
+    // From now on writes change nothing and report nothing: the file is not this run's to write
+    // (the user is told reason once, by whoever decided it).
+    void setReadOnly(const QString& reason) { readOnlyReason_ = reason; }
+    const QString& readOnlyReason() const noexcept { return readOnlyReason_; }
+
 private:
     QString path_;
+    QString readOnlyReason_;
 };
 
 } // namespace vorundel

@@ -15,6 +15,10 @@ extern std::unique_ptr<IniFile> iniFile;
 // ".\zemorin100.ini" when ".\zemorin100.txt" exists and is not read-only (relative to the current
 // directory, the program's folder); otherwise zemorin100.ini in the user's configuration folder.
 QString settingsFilePath();
+// The settings file settingsFilePath() names, made read-only for this run (readOnlyReason() says
+// why, as the user is told it) when it is a FIFO, a device or a socket, or when it lies in the
+// program's folder and is a link leading out of it.
+std::unique_ptr<IniFile> openSettingsFile();
 void OpenSettings();
 void CloseSettings();
 

@@ -274,7 +274,7 @@ void TForm1::FormCreate()
     outlineModel_->reload();
     // The rest follow once the tree has painted its first screen (eventFilter).
     outlineModel_->holdBackRows();
-    settings_ = std::make_unique<IniFile>(settingsFilePath());
+    settings_ = openSettingsFile();
     const CollectionKeys keys = session_.readKeys(*settings_);
     imgFolder = keys.imgFolder;
     FormBounds bounds(*this);

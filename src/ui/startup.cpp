@@ -56,16 +56,13 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     if (!plan.askUser())
         preload = std::make_unique<IndexPreload>(CollectionSession::indexPathIn(plan.folder));
     QApplication app(argc, argv);
-    // Installed first and destroyed last, so a second signal during the exit ends the program at
-    // once. A logout, a closed terminal or Ctrl-C ends the event loop (and any modal one: a
-    // dialog, a message box) as closing the window does; the form's destruction below then runs
-    // FormDestroy. One that comes before the main loop runs ends the start-up instead.
+    // Made first and destroyed last, so a second signal during the exit ends the program at once.
+    // Until the window is made, a signal ends the start-up at once (a folder dialog, a load that
+    // waits); after it, a logout, a closed terminal or Ctrl-C ends the event loop (and any modal
+    // one: a dialog, a message box) as closing the window does, and the form's destruction below
+    // runs FormDestroy.
     ExitSignals exitSignals;
     bool exitRequested = false;
-    exitSignals.start([&exitRequested](int) {
-        exitRequested = true;
-        QCoreApplication::exit(0);
-    });
     QApplication::setApplicationDisplayName(applicationTitle());
     installInterfaceLanguage(interfaceLanguage());
     QString folder = plan.folder;
@@ -85,6 +82,10 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     splash->repaint();
     QCoreApplication::processEvents();
     TForm1 form(folder, std::move(preload));
+    exitSignals.start([&exitRequested](int) {
+        exitRequested = true;
+        QCoreApplication::exit(0);
+    });
     splash->hide();
     splash.reset();
     // Written once the window is on the screen: the file is written safely, with fsync, a few
