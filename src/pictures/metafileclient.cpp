@@ -1,34 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's side of vorundel-metafile: one serving helper started on first use (posix_spawn
-// with an argument list, never a shell), a fresh fork of it per picture, the pixels back in a
-// memfd. No event loop is needed, so a worker thread can call it.
+// with an argument list and a minimal environment, never a shell), a fresh fork of it per
+// picture, the picture file passed to it open, the pixels back in a memfd. No event loop is
+// needed, so a worker thread can call it.
 #include "pictures/metafileclient.h"
 
 #include "pictures/metafileprotocol.h"
 #include "pictures/picturefile.h"
+#include "platform/childprocess.h"
 #include "platform/helperpath.h"
+#include "platform/packetsocket.h"
+#include "platform/pollset.h"
+#include "platform/sharedmemory.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/eventfd.h>
-#include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace vorundel {
 namespace {
@@ -36,98 +31,88 @@ namespace {
 using namespace metafileprotocol;
 using Clock = std::chrono::steady_clock;
 
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    explicit Fd(int f)
-        : fd(f)
-    {
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-QString signalText(int sig)
+// What the helper is given of the reader's environment: the locale (the path's bytes are read
+// with it), fontconfig's own variables, and where the user's font configuration, fonts and font
+// cache lie (as absolute XDG folders: fontconfig finds them so without HOME). Nothing of the
+// session: no HOME, DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR or D-Bus address. The sanitizers'
+// options pass, so that a sanitizer build's helper reports as its tests ask.
+std::vector<std::string> helperEnvironment()
 {
-    const char* name = ::sigabbrev_np(sig);
-    return name ? QStringLiteral("SIG%1").arg(QString::fromLatin1(name)) : QString::number(sig);
+    const QProcessEnvironment reader = QProcessEnvironment::systemEnvironment();
+    std::vector<std::string> environment { "QT_QPA_PLATFORM=offscreen" };
+    const auto keep = [&](const QString& name) {
+        if (reader.contains(name))
+            environment.push_back((name + u'=' + reader.value(name)).toStdString());
+    };
+    for (const QString& name : reader.keys())
+        if (name.startsWith(u"LC_") || name == u"LANG" || name.startsWith(u"FONTCONFIG_")
+            || name.endsWith(u"SAN_OPTIONS"))
+            keep(name);
+    const QString home = reader.value(QStringLiteral("HOME"));
+    const struct {
+        const char* name;
+        const char* underHome;
+    } folders[]
+        = { { "XDG_CONFIG_HOME", "/.config" }, { "XDG_DATA_HOME", "/.local/share" }, { "XDG_CACHE_HOME", "/.cache" } };
+    for (const auto& folder : folders) {
+        QString value = reader.value(QString::fromLatin1(folder.name));
+        if (!value.startsWith(u'/') && home.startsWith(u'/'))
+            value = home + QString::fromLatin1(folder.underHome);
+        if (value.startsWith(u'/'))
+            environment.push_back(std::string(folder.name) + '=' + value.toStdString());
+    }
+    return environment;
 }
 
 // The serving helper: started on first use, kept while it answers, replaced when it does not.
 class Server {
 public:
-    Server(const QString& helper, pid_t pid, int socket)
+    Server(const QString& helper, pid_t pid, FileDescriptor socket)
         : helper_(helper)
         , pid_(pid)
-        , socket_(socket)
+        , socket_(std::move(socket))
     {
     }
     ~Server()
     {
-        ::close(socket_); // the helper ends when its socket does
-        ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) { }
+        socket_.close(); // the helper ends when its socket does
+        killProcess(pid_);
+        reapProcess(pid_);
     }
     const QString& helper() const { return helper_; }
-    int socket() const { return socket_; }
+    int socket() const { return socket_.get(); }
 
     // Throws the spawn's failure as the message for path.
     static std::unique_ptr<Server> start(const QString& helper, const QString& path)
     {
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        PacketSocketPair pair = makePacketSocketPair();
+        if (!pair.first.isOpen())
             throw pictureError(path, systemErrorText(errno));
-        Fd ours(pair[0]), theirs(pair[1]);
-        const std::string program = QFile::encodeName(helper).toStdString();
-        std::string serve = "--serve";
-        char* argv[] = { const_cast<char*>(program.c_str()), serve.data(), nullptr };
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, theirs.fd, kSocketFd);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        // The reader's signal handling and mask are not the helper's.
-        sigset_t all, none;
-        sigfillset(&all);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attr, &all);
-        posix_spawnattr_setsigmask(&attr, &none);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        pid_t pid = -1;
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
-        if (spawned != 0)
+        SpawnSetup setup;
+        setup.descriptors = { { pair.second.get(), kSocketFd } };
+        setup.environment = helperEnvironment();
+        int error = 0;
+        const pid_t pid = spawnProgram(QFile::encodeName(helper).toStdString(), { "--serve" }, setup, error);
+        if (pid < 0)
             throw pictureError(path,
-                QStringLiteral("the metafile decoder %1 cannot be started: %2").arg(helper, systemErrorText(spawned)));
-        auto server = std::make_unique<Server>(helper, pid, ours.fd);
-        ours.fd = -1;
-        return server;
+                QStringLiteral("the metafile decoder %1 cannot be started: %2").arg(helper, systemErrorText(error)));
+        return std::make_unique<Server>(helper, pid, std::move(pair.first));
     }
 
 private:
     QString helper_;
     pid_t pid_;
-    int socket_;
+    FileDescriptor socket_;
 };
 
 std::mutex serverMutex;
 std::unique_ptr<Server> server; // guarded by serverMutex
 
-bool sendRequest(int socket, const Request& request, const QByteArray& path)
+bool sendRequest(int socket, const Request& request, const QByteArray& path, int picture)
 {
     QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
     body += path;
-    ssize_t n;
-    while ((n = ::send(socket, body.constData(), size_t(body.size()), MSG_NOSIGNAL)) < 0 && errno == EINTR) { }
-    return n == body.size();
+    return sendPacket(socket, body.constData(), std::size_t(body.size()), picture);
 }
 
 QImage mappedPicture(int pixels, const Reply& header, const QString& path)
@@ -139,35 +124,207 @@ QImage mappedPicture(int pixels, const Reply& header, const QString& path)
         || header.bytesPerLine != header.width * 4)
         throw damaged();
     const qint64 bytes = qint64(header.bytesPerLine) * header.height;
-    struct stat st { };
-    if (::fstat(pixels, &st) != 0 || st.st_size < bytes)
+    if (fileSizeOf(pixels) < bytes)
         throw damaged();
     // The pixels stay in the memfd's pages: mapped, not copied.
-    void* map = ::mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE, pixels, 0);
-    if (map == MAP_FAILED)
+    void* map = mapMemory(pixels, std::size_t(bytes), Mapping::privateCopy);
+    if (!map)
         throw pictureError(
             path, QStringLiteral("%1 × %2 pixels do not fit in memory").arg(header.width).arg(header.height));
-    struct Mapping {
+    struct Region {
         void* address;
-        size_t length;
+        std::size_t length;
     };
-    auto* mapping = new Mapping { map, size_t(bytes) };
+    auto* region = new Region { map, std::size_t(bytes) };
     return QImage(
         static_cast<uchar*>(map), header.width, header.height, header.bytesPerLine, format,
         [](void* info) {
-            auto* m = static_cast<Mapping*>(info);
-            ::munmap(m->address, m->length);
-            delete m;
+            auto* r = static_cast<Region*>(info);
+            unmapMemory(r->address, r->length);
+            delete r;
         },
-        mapping);
+        region);
 }
 
-bool isSealed(int pixels)
-{
-    constexpr int needed = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
-    const int seals = ::fcntl(pixels, F_GET_SEALS);
-    return seals >= 0 && (seals & needed) == needed;
-}
+// One picture's exchange with the helper, from the request sent to the picture or its message.
+// The helper's replies and the clock are its events; each has one handler, which moves it from
+// one state to the next or ends it with the outcome.
+class Exchange {
+public:
+    Exchange(const Request& request, const QString& path, std::stop_token stop, const MetafileChildOptions& options,
+        const Waker& wake)
+        : request_(request)
+        , path_(path)
+        , stop_(std::move(stop))
+        , options_(options)
+        , wake_(wake)
+        , deadline_(Clock::now() + options.timeout)
+    {
+    }
+
+    // The picture, a null image when stopped, or Error.
+    QImage run()
+    {
+        while (state_ != State::ended) {
+            if (state_ != State::killed && (stop_.stop_requested() || Clock::now() >= deadline_))
+                onTimeUp();
+            else if (state_ == State::killed && Clock::now() >= giveUp_)
+                onKillUnanswered();
+            else
+                awaitReply();
+        }
+        return outcome();
+    }
+
+private:
+    enum class State {
+        requested, // sent; the helper has not said the drawing process runs
+        drawing, // the process runs
+        killed, // we killed it; its end is awaited
+        ended, // the outcome is known
+    };
+    // Why the reader killed the process.
+    enum class Kill { none, stopped, timedOut };
+
+    void awaitReply()
+    {
+        const auto until = state_ == State::killed ? giveUp_ : deadline_;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        PollSet polls;
+        const PollSet::Entry helper = polls.add(server->socket());
+        polls.add(state_ == State::killed ? -1 : wake_.fd());
+        polls.wait(std::clamp(wait, std::chrono::milliseconds(0), std::chrono::milliseconds(1000)));
+        if (!polls.ready(helper))
+            return;
+        char buffer[sizeof(Reply) + kMostReplyText];
+        ReceivedPacket packet = receivePacket(server->socket(), buffer, sizeof buffer);
+        if (packet.size < ssize_t(sizeof(Reply)))
+            return onHelperGone();
+        Reply reply;
+        std::memcpy(&reply, buffer, sizeof reply);
+        if (reply.request != request_.id)
+            return; // the end of an earlier picture's process
+        switch (reply.type) {
+        case ReplyType::started: return onStarted(reply.value);
+        case ReplyType::picture: return onPicture(reply, std::move(packet.fd));
+        case ReplyType::refused:
+            return onRefused(QString::fromUtf8(buffer + sizeof reply, packet.size - qsizetype(sizeof reply)));
+        case ReplyType::exited: return onExited(reply.value);
+        }
+    }
+
+    void onStarted(pid_t pid)
+    {
+        drawing_ = pid;
+        state_ = State::drawing;
+        if (options_.started)
+            options_.started(pid);
+    }
+
+    void onPicture(const Reply& reply, FileDescriptor pixels)
+    {
+        picture_ = reply;
+        pixels_ = std::move(pixels);
+        // Sealed pixels are final whatever the process does next: no need to wait for its end.
+        if (state_ != State::killed && isSealedMemoryFile(pixels_.get()))
+            end(mappedPicture(pixels_.get(), reply, path_));
+    }
+
+    void onRefused(const QString& message)
+    {
+        refusal_ = message;
+        if (state_ != State::killed)
+            throw Error(message);
+    }
+
+    void onExited(int status)
+    {
+        status_ = status;
+        state_ = State::ended;
+    }
+
+    void onHelperGone()
+    {
+        // The picture's process goes with it.
+        if (state_ == State::drawing)
+            killProcess(drawing_);
+        server.reset();
+        throw pictureError(path_, QStringLiteral("the metafile decoder stopped"));
+    }
+
+    void onTimeUp()
+    {
+        kill_ = stop_.stop_requested() ? Kill::stopped : Kill::timedOut;
+        if (state_ == State::requested) {
+            // Not even started: the helper itself hangs.
+            server.reset();
+            if (kill_ == Kill::stopped)
+                return end(QImage());
+            throw pictureError(path_, QStringLiteral("the metafile decoder does not answer"));
+        }
+        killProcess(drawing_);
+        state_ = State::killed;
+        giveUp_ = Clock::now() + std::chrono::seconds(5);
+    }
+
+    void onKillUnanswered()
+    {
+        server.reset(); // a helper that cannot report a kill is no longer trusted
+        state_ = State::ended;
+    }
+
+    void end(QImage image)
+    {
+        image_ = std::move(image);
+        finished_ = true;
+        state_ = State::ended;
+    }
+
+    // After the process has ended (or the reader stopped waiting for it).
+    QImage outcome()
+    {
+        if (finished_)
+            return image_;
+        if (kill_ == Kill::stopped)
+            return {};
+        if (kill_ == Kill::timedOut)
+            throw pictureError(path_,
+                QStringLiteral("drawing the metafile took longer than %1 s")
+                    .arg(double(options_.timeout.count()) / 1000.0));
+        const ProcessEnd end(status_);
+        if (end.outOfProcessorTime())
+            throw pictureError(path_,
+                QStringLiteral("drawing the metafile took more than %1 s of processor time").arg(options_.cpuSeconds));
+        if (end.signalled)
+            throw pictureError(path_, QStringLiteral("the metafile decoder crashed (%1)").arg(end.signalName()));
+        if (!refusal_.isEmpty())
+            throw Error(refusal_);
+        if (!picture_ || end.exitCode != 0)
+            throw pictureError(path_, QStringLiteral("the metafile decoder failed (exit status %1)").arg(end.exitCode));
+        // Only a sealed memfd: any other file could still be cut short or changed under the mapping.
+        if (!isSealedMemoryFile(pixels_.get()))
+            throw pictureError(path_, QStringLiteral("the metafile decoder sent a damaged picture"));
+        return mappedPicture(pixels_.get(), *picture_, path_);
+    }
+
+    const Request request_;
+    const QString& path_;
+    const std::stop_token stop_;
+    const MetafileChildOptions& options_;
+    const Waker& wake_;
+    const Clock::time_point deadline_;
+    Clock::time_point giveUp_ = Clock::time_point::max(); // after a kill: how long the helper may take to say so
+
+    State state_ = State::requested;
+    Kill kill_ = Kill::none;
+    pid_t drawing_ = -1;
+    std::optional<Reply> picture_;
+    FileDescriptor pixels_; // the memfd that came with the picture
+    QString refusal_;
+    int status_ = 0;
+    bool finished_ = false;
+    QImage image_;
+};
 
 } // namespace
 
@@ -182,15 +339,13 @@ QImage decodeMetafileInChild(
     if (stop.stop_requested())
         return {};
     const QString helper = options.helper.isEmpty() ? metafileHelperPath() : options.helper;
-    const auto fail = [&](const QString& reason) { return pictureError(path, reason); };
+    // The reader opens the file: the helper is given what it is to draw and can open nothing itself.
+    const FileDescriptor picture = openPictureFile(path);
 
-    Fd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (wake.fd < 0)
-        throw fail(systemErrorText(errno));
-    const std::stop_callback onStop(stop, [&] {
-        const uint64_t one = 1;
-        (void)!::write(wake.fd, &one, sizeof one);
-    });
+    const Waker wake;
+    if (!wake.isValid())
+        throw pictureError(path, systemErrorText(errno));
+    const std::stop_callback onStop(stop, [&] { wake.wake(); });
 
     // One picture at a time through the one helper.
     const std::lock_guard lock(serverMutex);
@@ -198,8 +353,8 @@ QImage decodeMetafileInChild(
     // the count, and the replies to its requests must not pass for ours.
     static std::uint32_t count = 0; // guarded by serverMutex
     static qint64 lastPictureBytes = 0; // guarded by serverMutex
-    const Request request { std::uint64_t(::getpid()) << 32 | ++count, kind == MetafileKind::wmf ? 0u : 1u,
-        options.cpuSeconds, options.addressSpaceBytes, lastPictureBytes };
+    const Request request { std::uint64_t(QCoreApplication::applicationPid()) << 32 | ++count,
+        kind == MetafileKind::wmf ? 0u : 1u, options.cpuSeconds, options.addressSpaceBytes, lastPictureBytes };
     const QByteArray nativePath = QFile::encodeName(path);
     if (server && server->helper() != helper)
         server.reset();
@@ -207,109 +362,16 @@ QImage decodeMetafileInChild(
     for (int attempt = 0;; ++attempt) {
         if (!server)
             server = Server::start(helper, path);
-        if (sendRequest(server->socket(), request, nativePath))
+        if (sendRequest(server->socket(), request, nativePath, picture.get()))
             break;
         server.reset();
         if (attempt > 0)
-            throw fail(QStringLiteral("the metafile decoder does not answer"));
+            throw pictureError(path, QStringLiteral("the metafile decoder does not answer"));
     }
 
-    pid_t drawing = -1;
-    bool killed = false, cancelled = false, timedOut = false;
-    std::optional<Reply> picture;
-    Fd pixels; // the memfd that came with the picture
-    QString refusal;
-    int status = 0;
-    const auto deadline = Clock::now() + options.timeout;
-    auto giveUp = Clock::time_point::max(); // after a kill: how long the helper may take to say so
-    for (;;) {
-        if (!killed && drawing <= 0 && (stop.stop_requested() || Clock::now() >= deadline)) {
-            // Not even started: the helper itself hangs.
-            server.reset();
-            if (stop.stop_requested())
-                return {};
-            throw fail(QStringLiteral("the metafile decoder does not answer"));
-        }
-        if (!killed && drawing > 0 && (stop.stop_requested() || Clock::now() >= deadline)) {
-            cancelled = stop.stop_requested();
-            timedOut = !cancelled;
-            ::kill(drawing, SIGKILL);
-            killed = true;
-            giveUp = Clock::now() + std::chrono::seconds(5);
-        }
-        const auto until = std::min(killed ? giveUp : deadline, giveUp);
-        if (Clock::now() >= until && killed) {
-            server.reset(); // a helper that cannot report a kill is no longer trusted
-            break;
-        }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        pollfd fds[2] = { { server->socket(), POLLIN, 0 }, { killed ? -1 : wake.fd, POLLIN, 0 } };
-        const int n = ::poll(fds, 2, int(std::clamp<qint64>(wait, 0, 1000)));
-        if (n < 0 && errno != EINTR)
-            throw fail(systemErrorText(errno));
-        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        char buffer[sizeof(Reply) + 16384];
-        int fd = -1;
-        bool truncated = false;
-        const ssize_t got = receiveWithFd(server->socket(), buffer, sizeof buffer, fd, truncated);
-        Fd passed(fd); // closed unless it is this picture's
-        if (got < ssize_t(sizeof(Reply))) {
-            // The helper itself went: the picture's process goes too.
-            if (drawing > 0 && !killed)
-                ::kill(drawing, SIGKILL);
-            server.reset();
-            throw fail(QStringLiteral("the metafile decoder stopped"));
-        }
-        Reply reply;
-        std::memcpy(&reply, buffer, sizeof reply);
-        if (reply.request != request.id)
-            continue; // the end of an earlier picture's process
-        if (reply.type == ReplyType::started) {
-            drawing = reply.value;
-            if (options.started)
-                options.started(drawing);
-        } else if (reply.type == ReplyType::picture) {
-            picture = reply;
-            std::swap(pixels.fd, passed.fd);
-            // Sealed pixels are final whatever the process does next: no need to wait for its end.
-            if (!killed && isSealed(pixels.fd)) {
-                QImage image = mappedPicture(pixels.fd, *picture, path);
-                lastPictureBytes = image.sizeInBytes();
-                return image;
-            }
-        } else if (reply.type == ReplyType::refused) {
-            refusal = QString::fromUtf8(buffer + sizeof reply, got - qsizetype(sizeof reply));
-            if (!killed)
-                throw Error(refusal);
-        } else if (reply.type == ReplyType::exited) {
-            status = reply.value;
-            break;
-        }
-    }
-
-    if (cancelled)
-        return {};
-    if (timedOut)
-        throw fail(
-            QStringLiteral("drawing the metafile took longer than %1 s").arg(double(options.timeout.count()) / 1000.0));
-    if (WIFSIGNALED(status)) {
-        const int sig = WTERMSIG(status);
-        if (sig == SIGXCPU)
-            throw fail(
-                QStringLiteral("drawing the metafile took more than %1 s of processor time").arg(options.cpuSeconds));
-        throw fail(QStringLiteral("the metafile decoder crashed (%1)").arg(signalText(sig)));
-    }
-    if (!refusal.isEmpty())
-        throw Error(refusal);
-    if (!picture || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw fail(QStringLiteral("the metafile decoder failed (exit status %1)")
-                       .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
-    // Only a sealed memfd: any other file could still be cut short or changed under the mapping.
-    if (!isSealed(pixels.fd))
-        throw fail(QStringLiteral("the metafile decoder sent a damaged picture"));
-    QImage image = mappedPicture(pixels.fd, *picture, path);
-    lastPictureBytes = image.sizeInBytes();
+    QImage image = Exchange(request, path, std::move(stop), options, wake).run();
+    if (!image.isNull())
+        lastPictureBytes = image.sizeInBytes();
     return image;
 }
 

@@ -2,12 +2,10 @@
 #include "pictures/picturefile.h"
 
 #include "platform/posixfile.h"
-
-#include <QFile>
+#include "platform/regularfile.h"
+#include "platform/sharedmemory.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace vorundel {
 
@@ -16,24 +14,35 @@ Error pictureError(const QString& path, const QString& reason)
     return Error(QStringLiteral("Cannot load picture \"%1\": %2").arg(path, reason));
 }
 
-QByteArray readPictureFile(const QString& path)
+FileDescriptor openPictureFile(const QString& path)
 {
-    // POSIX calls rather than QFile so the message can quote the system's own cause (errno).
-    const QByteArray native = QFile::encodeName(path);
-    const FileDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen())
-        throw pictureError(path, systemErrorText(errno));
+    OpenedFile file = openRegularFile(path);
+    if (file.failure == OpenedFile::Failure::NotRegularFile)
+        throw pictureError(path, systemErrorText(file.kind == QLatin1String("a folder") ? EISDIR : EINVAL));
+    if (!file.isOpen())
+        throw pictureError(path, systemErrorText(file.error));
+    // No picture within the budget needs more bytes than it holds pixels: a larger file (a sparse
+    // one costs a few blocks on disk) is not read at all.
+    if (file.size > kPictureMemoryBudget)
+        throw pictureError(path,
+            QStringLiteral("the file is %1 MB, more than the %2 MB a picture may take")
+                .arg(file.size >> 20)
+                .arg(kPictureMemoryBudget >> 20));
+    return std::move(file.fd);
+}
 
-    struct stat st { };
-    if (::fstat(fd.get(), &st) != 0)
-        throw pictureError(path, systemErrorText(errno));
-    if (!S_ISREG(st.st_mode))
-        throw pictureError(path, systemErrorText(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
-
+QByteArray readPictureFile(int fd, const QString& path)
+{
     QByteArray bytes;
-    if (const int e = readAll(fd.get(), bytes, qsizetype(st.st_size)))
+    // A file that grows after it was opened stops at the budget all the same.
+    if (const int e = readAll(fd, bytes, qsizetype(fileSizeOf(fd)), qsizetype(kPictureMemoryBudget)))
         throw pictureError(path, systemErrorText(e));
     return bytes;
+}
+
+QByteArray readPictureFile(const QString& path)
+{
+    return readPictureFile(openPictureFile(path).get(), path);
 }
 
 bool isAllWhite(const QImage& image)

@@ -2,6 +2,7 @@
 // Reading a page image file whole, and the failure message every picture decoder shares.
 #pragma once
 #include "platform/error.h"
+#include "platform/posixfile.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -12,7 +13,12 @@
 
 namespace vorundel {
 
-// The file's bytes; a missing, unreadable or non-regular file throws pictureError with the system's cause.
+// The file opened for reading. A missing, unreadable or non-regular file, or one larger than the
+// picture budget (told by its size, before anything is read), throws pictureError.
+FileDescriptor openPictureFile(const QString& path);
+// The bytes of a file openPictureFile opened; path names it in the message of a failure.
+QByteArray readPictureFile(int fd, const QString& path);
+// Both: the file's bytes.
 QByteArray readPictureFile(const QString& path);
 
 // The longest side QPainter's raster engine draws; metafiles claiming more are refused.

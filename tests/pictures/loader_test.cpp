@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 
 #include <cerrno>
@@ -161,5 +162,30 @@ TEST(PictureLoader, AStoppedDecodeGivesNoPictureAndNoError)
         const QString path
             = folder.write(QString::fromLatin1(name), QByteArray(name).startsWith("page") ? bmp : "junk");
         EXPECT_TRUE(loadPicture(path, stopped.get_token()).isNull());
+    }
+}
+
+// A page file larger than the picture budget is refused by its size, whatever its kind (the
+// metafiles by the reader, which opens them for the helper): a sparse file of a few blocks on disk
+// would otherwise be read into memory whole.
+TEST(PictureLoader, FileLargerThanThePictureBudgetIsRefusedByItsSize)
+{
+    TempFolder folder;
+    const struct {
+        const char* name;
+        qint64 size;
+    } cases[] = {
+        { "page.jpg", qint64(4) << 30 },
+        { "page.bmp", (qint64(1) << 30) + 1 },
+        { "page.wmf", qint64(4) << 30 },
+        { "page.emf", qint64(2) << 30 },
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.write(QString::fromLatin1(c.name), encoded(solid({ 4, 4 }, Qt::red), "jpg"));
+        ASSERT_TRUE(QFile::resize(path, c.size)) << c.name;
+        EXPECT_EQ(loadError(path).toStdString(),
+            cannotLoad(path) + "the file is " + std::to_string(c.size >> 20)
+                + " MB, more than the 1024 MB a picture may take")
+            << c.name;
     }
 }

@@ -12,16 +12,22 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 using namespace vorundel;
 using namespace vorundel::test;
@@ -264,16 +270,114 @@ TEST(PictureChild, SpareThatCrashesWhileDrawingAheadCostsTheNextPageNothingButTi
 {
     TempFolder folder;
     const auto [first, other] = textPages(folder);
-    const QString marker = folder.path("crashed");
-    ::setenv("VORUNDEL_TEST_CRASH_MARKER", QFile::encodeName(marker).constData(), 1);
     MetafileChildOptions options;
-    options.helper = QStringLiteral(VORUNDEL_BUILD_DIR "/crashingmetafilehelper");
+    options.helper = folder.path("crashing");
+    ASSERT_EQ(
+        ::symlink(VORUNDEL_BUILD_DIR "/crashingmetafilehelper", QFile::encodeName(options.helper).constData()), 0);
+    const QString marker = options.helper + QStringLiteral(".crashed");
     const QImage firstChild = decodeMetafileInChild(MetafileKind::emf, first, {}, options);
-    ::unsetenv("VORUNDEL_TEST_CRASH_MARKER"); // the helper has it
     for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(QFile::exists(marker)) << "the spare did not start drawing ahead";
     EXPECT_EQ(firstChild, decodeEmf(readPictureFile(first), first));
     EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, other, {}, options), decodeEmf(readPictureFile(other), other));
     EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, first, {}, options), decodeEmf(readPictureFile(first), first));
+}
+
+namespace {
+
+// The helper at helper, started through a link of the given name in folder.
+QString linkedHelper(const TempFolder& folder, const char* helper, const char* name)
+{
+    const QString link = folder.path(QString::fromLatin1(name));
+    EXPECT_EQ(
+        ::symlink((std::string(VORUNDEL_BUILD_DIR "/") + helper).c_str(), QFile::encodeName(link).constData()), 0);
+    return link;
+}
+
+// A Unix socket listening at path, as a session bus or a display server does.
+struct Listener {
+    int fd = -1;
+    explicit Listener(const std::string& path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd, 4), 0);
+    }
+    ~Listener() { ::close(fd); }
+};
+
+} // namespace
+
+// The drawing process, once confined, is refused what code inside a metafile library could try
+// (see probingmetafilehelper.cpp) and still draws the page; the same probe unconfined finds each
+// of them allowed, so the refusals are the confinement's.
+TEST(PictureChild, ConfinedDrawingProcessCanReadNoFileConnectNowhereAndStartNothing)
+{
+    TempFolder folder;
+    folder.write("secret", "the user's own file");
+    const Listener listener((folder / "socket").string());
+    const auto [page, other] = textPages(folder);
+    const QImage inProcess = decodeEmf(readPictureFile(page), page);
+    // A descriptor of the reader's that a careless open left inheritable reaches the helper.
+    const int leaked = ::open(QFile::encodeName(folder.path("secret")).constData(), O_RDONLY);
+    ASSERT_GE(leaked, 0);
+
+    MetafileChildOptions confined;
+    confined.helper = linkedHelper(folder, "probingmetafilehelper", "probe");
+    for (int i = 0; i < 2; ++i) // the first spare and one forked after a picture
+        EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, page, {}, confined), inProcess) << "picture " << i;
+    EXPECT_FALSE(QFile::exists(folder.path("written")));
+
+    MetafileChildOptions unconfined;
+    unconfined.helper = linkedHelper(folder, "probingmetafilehelper", "probe-unconfined");
+    EXPECT_EQ(messageOf([&] { return decodeMetafileInChild(MetafileKind::emf, page, {}, unconfined); }),
+        "allowed: reading a file, creating a file, connecting a socket, starting a program, holding other descriptors");
+    ::close(leaked);
+}
+
+// The helper gets the locale and where fonts are (XDG folders made absolute), nothing of the
+// user's session.
+TEST(PictureChild, HelperIsStartedWithoutTheSession)
+{
+    TempFolder folder;
+    const QString path = wmfPage(folder);
+    const std::pair<const char*, const char*> session[] = { { "DISPLAY", ":5" }, { "WAYLAND_DISPLAY", "wayland-5" },
+        { "DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/5/bus" }, { "XDG_RUNTIME_DIR", "/run/user/5" },
+        { "SSH_AUTH_SOCK", "/tmp/agent" }, { "HOME", "/home/reader" } };
+    std::vector<std::pair<const char*, QByteArray>> before;
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+             "SSH_AUTH_SOCK", "HOME", "XDG_DATA_HOME", "LC_CTYPE" })
+        if (qEnvironmentVariableIsSet(name))
+            before.emplace_back(name, qgetenv(name));
+    for (const auto& [name, value] : session)
+        ::setenv(name, value, 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("LC_CTYPE", "C.UTF-8", 1);
+    MetafileChildOptions options;
+    options.helper = linkedHelper(folder, "vorundel-metafile", "helper");
+    std::string environment;
+    options.started = [&](pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(parentOf(pid)) + "/environ");
+        environment.assign(std::istreambuf_iterator<char>(in), {});
+    };
+    const QImage image = decodeMetafileInChild(MetafileKind::wmf, path, {}, options);
+    for (const auto& [name, value] : session)
+        ::unsetenv(name);
+    ::unsetenv("LC_CTYPE");
+    for (const auto& [name, value] : before)
+        qputenv(name, value);
+    EXPECT_EQ(QColor(image.pixel(48, 24)), blue);
+    std::vector<std::string> names;
+    for (std::string::size_type at = 0; at < environment.size(); at = environment.find('\0', at) + 1)
+        names.push_back(environment.substr(at, environment.find('=', at) - at));
+    for (const auto& [name, value] : session)
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << name;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PATH"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "QT_QPA_PLATFORM"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "LC_CTYPE"), 1) << environment;
+    EXPECT_NE(environment.find(std::string("XDG_DATA_HOME=/home/reader/.local/share") + '\0'), std::string::npos);
 }

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The drawing process: one picture, drawn from the descriptor the reader passed, under CPU and memory limits.
+#pragma once
+#include "metafilehelper/pixelbuffer.h"
+#include "pictures/metafileprotocol.h"
+
+#include <QString>
+
+namespace vorundel {
+
+// Limits first, then the file; never returns. The pixels go to the reader on its socket, the
+// page's text runs to the server on server.
+[[noreturn]] void drawPicture(
+    const metafileprotocol::Request& request, int picture, const QString& path, PixelBuffer& pixels, int server);
+
+} // namespace vorundel
