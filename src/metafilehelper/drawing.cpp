@@ -24,11 +24,17 @@ using namespace metafileprotocol;
 
 void sendReply(const Reply& reply, const QByteArray& text = {}, int fd = -1)
 {
-    const QByteArray message = QByteArray(reinterpret_cast<const char*>(&reply), sizeof reply) + text.left(kMostReplyText);
+    const QByteArray message
+        = QByteArray(reinterpret_cast<const char*>(&reply), sizeof reply) + text.left(kMostReplyText);
     sendPacket(kSocketFd, message.constData(), std::size_t(message.size()), fd);
 }
 
 } // namespace
+
+void refusePicture(std::uint64_t request, const QString& message)
+{
+    sendReply({ ReplyType::refused, 0, request, 0, 0, 0, 0 }, message.toUtf8());
+}
 
 void drawPicture(const Request& request, int picture, const QString& path, PixelBuffer& pixels, int server)
 {

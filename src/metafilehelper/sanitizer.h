@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whether this build runs under AddressSanitizer, whose shadow memory and reports need room the product's limits do not give.
+// Whether this build runs under AddressSanitizer, which needs room the product's limits do not give.
 #pragma once
 
 namespace vorundel {

@@ -207,9 +207,7 @@ bool receiveRequest(int socket, Request& request, FileDescriptor& picture, QStri
         std::_Exit(closed ? 0 : 2);
     if (hooks.confined)
         if (const QString refusal = hooks.confined(); !refusal.isEmpty()) {
-            const Reply reply { ReplyType::refused, 0, request.id, 0, 0, 0, 0 };
-            const QByteArray message = QByteArray(reinterpret_cast<const char*>(&reply), sizeof reply) + refusal.toUtf8();
-            sendPacket(kSocketFd, message.constData(), std::size_t(message.size()));
+            refusePicture(request.id, refusal);
             std::_Exit(0);
         }
     drawPicture(request, picture.get(), path, pixels, socket);
