@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every way the reader can end keeps the marks; a second reader on one collection writes nothing.
 #include "collection.h"
+#include "readerchild.h"
 
 #include "settings/inifile.h"
 
@@ -15,61 +16,6 @@
 using namespace vorundel::test;
 
 namespace {
-
-const QString kChild = QStringLiteral(VORUNDEL_BUILD_DIR "/readerchild");
-
-// The reader in a child process (readerchild: the real start-up, marks made in it).
-class ReaderChild {
-public:
-    explicit ReaderChild(const QStringList& arguments)
-    {
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start(kChild, arguments);
-    }
-    ~ReaderChild()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-    // Waits for "ready": the window is shown and every mark made (and synced).
-    bool ready()
-    {
-        while (!out_.contains("ready\n")) {
-            if (!process_.waitForReadyRead(20000))
-                return false;
-            out_ += process_.readAllStandardOutput();
-        }
-        return true;
-    }
-    void signal(int number) { ::kill(pid_t(process_.processId()), number); }
-    // "exit N", or "signal N" for a child that a signal ended.
-    std::string end()
-    {
-        if (!process_.waitForFinished(20000))
-            return "still running";
-        out_ += process_.readAllStandardOutput();
-        if (process_.exitStatus() == QProcess::NormalExit)
-            return "exit " + std::to_string(process_.exitCode());
-        // QProcess does not say which signal; waitpid has been done by it already.
-        return "signal";
-    }
-    // The messages the reader showed, in order.
-    QStringList messages() const
-    {
-        QStringList found;
-        for (const QByteArray& line : out_.split('\n'))
-            if (line.startsWith("message: "))
-                found << QString::fromUtf8(line.mid(9));
-        return found;
-    }
-    QString stderrText() { return QString::fromUtf8(process_.readAllStandardError()); }
-
-private:
-    QProcess process_;
-    QByteArray out_;
-};
 
 QString joinLines(const QStringList& l)
 {
