@@ -85,7 +85,8 @@ protected:
             c.make(collection);
             const auto before = outside();
             {
-                ReaderChild reader({ path(collection), QStringLiteral("--then"), QStringLiteral("close") }, environment);
+                ReaderChild reader(
+                    { path(collection), QStringLiteral("--then"), QStringLiteral("close") }, environment);
                 ASSERT_TRUE(reader.ready()) << "the reader did not come up: " << reader.stderrText().toStdString();
                 EXPECT_EQ(reader.end(), "exit 0");
                 const QStringList messages = reader.messages();

@@ -13,8 +13,8 @@ namespace vorundel::test {
 class ReaderChild {
 public:
     // Started at once with the given arguments, in environment (the test's own by default).
-    explicit ReaderChild(
-        const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    explicit ReaderChild(const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     ~ReaderChild(); // kills a child still running
     ReaderChild(const ReaderChild&) = delete;
     ReaderChild& operator=(const ReaderChild&) = delete;
