@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/helpwindow.h"
 
+#include "help/citingpane.h"
 #include "help/contentspane.h"
 #include "help/findbar.h"
 #include "help/indexpane.h"
@@ -70,6 +71,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     , contentsPane_(new ContentsPane(this))
     , indexPane_(new IndexPane(this))
     , searchPane_(new SearchPane(this))
+    , citingPane_(new CitingPane(this))
 {
     setObjectName(QStringLiteral("helpWindow"));
     browser_->setObjectName(QStringLiteral("helpBrowser"));
@@ -106,6 +108,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     });
     connect(indexPane_, &IndexPane::topicChosen, this, &HelpWindow::openLink);
     connect(searchPane_, &SearchPane::topicChosen, this, &HelpWindow::openLink);
+    addPaneBesideThePage(citingPane_);
+    connect(this, &HelpWindow::topicChanged, citingPane_, &CitingPane::showTopic);
+    connect(citingPane_, &CitingPane::noteChosen, this, &HelpWindow::citingNoteChosen);
     addShortcuts();
     restoreState();
     // The reader may end with this window open; what it shows is remembered all the same.
@@ -127,12 +132,16 @@ QHBoxLayout* HelpWindow::makeButtons()
     home_ = toolButton(
         this, "helpHome", QStringLiteral("Home"), QStyle::SP_DirHomeIcon, QStringLiteral("The start topic (Alt+Home)"));
     print_ = toolButton(this, "helpPrint", QStringLiteral("Print"), QStyle::SP_CustomBase, QStringLiteral("Ctrl+P"));
+    showCiting_ = toolButton(this, "helpShowCiting", QStringLiteral("Notes"), QStyle::SP_CustomBase,
+        QStringLiteral("Show or hide the notes citing the canon page shown (Ctrl+Shift+N)"));
+    showCiting_->setCheckable(true);
     for (QAbstractButton* b : { back_, forward_, previous_, next_, home_, print_ })
         b->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     for (QAbstractButton* b : { showContents_, back_, forward_, previous_, next_, home_, print_ })
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(showCiting_);
     return buttons;
 }
 
@@ -147,6 +156,7 @@ void HelpWindow::connectButtons()
     connect(home_, &QAbstractButton::clicked, this, &HelpWindow::goHome);
     connect(print_, &QAbstractButton::clicked, this, &HelpWindow::print);
     connect(showContents_, &QAbstractButton::toggled, this, &HelpWindow::showPanes);
+    connect(showCiting_, &QAbstractButton::toggled, citingPane_, &CitingPane::setWanted);
 }
 
 void HelpWindow::addShortcuts()
@@ -164,6 +174,7 @@ void HelpWindow::addShortcuts()
     addShortcut(this, { QKeySequence::ZoomOut }, [this] { browser_->setZoom(browser_->zoom() - 1); });
     addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_0) }, [this] { browser_->setZoom(0); });
     addShortcut(this, { QKeySequence::Print }, [this] { print(); });
+    addShortcut(this, { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) }, [this] { showCiting_->toggle(); });
 }
 
 void HelpWindow::restoreState()
@@ -178,6 +189,8 @@ void HelpWindow::restoreState()
     browser_->setZoom(state.zoom);
     showContents_->setChecked(state.contentsShown);
     tabs_->setVisible(state.contentsShown);
+    showCiting_->setChecked(state.citingShown);
+    citingPane_->setWanted(state.citingShown);
 }
 
 void HelpWindow::showPanes(bool shown)
@@ -225,8 +238,14 @@ void HelpWindow::setPrintDialogHook(PrintDialogHook hook)
     printDialogHook() = std::move(hook);
 }
 
+void HelpWindow::setCitingNotesSource(CitingNotesSource* source)
+{
+    citingPane_->setSource(source);
+}
+
 void HelpWindow::openArchive(const QString& chmPath)
 {
+    citingPane_->showTopic(chmPath, {}); // until a topic of it is shown
     searchPane_->setArchive({}, nullptr, nullptr);
     browser_->setArchive(nullptr);
     archive_ = std::make_unique<ChmArchive>(chmPath);
@@ -368,6 +387,7 @@ void HelpWindow::saveState() const
     state.splitter = tabs_->isHidden() ? shownSplitter_ : splitter_->saveState();
     state.zoom = browser_->zoom();
     state.contentsShown = showContents_->isChecked();
+    state.citingShown = showCiting_->isChecked();
     state.lastTopics = lastTopics_;
     state.save();
 }

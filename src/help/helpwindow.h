@@ -20,6 +20,8 @@ class QTabWidget;
 namespace vorundel {
 
 class ChmArchive;
+class CitingNotesSource;
+class CitingPane;
 class ContentsPane;
 class FindBar;
 class IndexPane;
@@ -61,6 +63,10 @@ public:
     void print();
     void search(const QString& words); // builds the search index on first use, then lists the topics
 
+    // The reader's notes, listed beside the canon topics of its help file; none without a source.
+    void setCitingNotesSource(CitingNotesSource* source);
+    CitingPane* citingPane() const { return citingPane_; }
+
     // Tests answer the print dialog instead of a user: return false to cancel.
     using PrintDialogHook = vorundel::PrintDialogHook;
     static void setPrintDialogHook(PrintDialogHook hook);
@@ -68,6 +74,7 @@ public:
 signals:
     // A topic of chmPath is shown ("/x.htm", its place apart): for panes that follow the page.
     void topicChanged(const QString& chmPath, const QString& topicPath);
+    void citingNoteChosen(int node); // a row of the citing pane clicked or entered
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -99,7 +106,9 @@ private:
     ContentsPane* contentsPane_;
     IndexPane* indexPane_;
     SearchPane* searchPane_;
+    CitingPane* citingPane_;
     QAbstractButton* showContents_;
+    QAbstractButton* showCiting_;
     QAbstractButton* back_;
     QAbstractButton* forward_;
     QAbstractButton* previous_;

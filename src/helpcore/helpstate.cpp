@@ -35,6 +35,7 @@ HelpState HelpState::load()
     state.splitter = s.value(QStringLiteral("window/splitter")).toByteArray();
     state.zoom = s.value(QStringLiteral("window/zoom"), 0).toInt();
     state.contentsShown = s.value(QStringLiteral("window/contents"), true).toBool();
+    state.citingShown = s.value(QStringLiteral("window/citing"), true).toBool();
     return state;
 }
 
@@ -46,6 +47,7 @@ void HelpState::save() const
     s.setValue(QStringLiteral("window/splitter"), splitter);
     s.setValue(QStringLiteral("window/zoom"), zoom);
     s.setValue(QStringLiteral("window/contents"), contentsShown);
+    s.setValue(QStringLiteral("window/citing"), citingShown);
     for (auto it = lastTopics.constBegin(); it != lastTopics.constEnd(); ++it)
         s.setValue(keyFor(it.key()), it.value());
 }

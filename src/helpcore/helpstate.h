@@ -14,6 +14,7 @@ struct HelpState {
     QByteArray splitter; // QSplitter::saveState
     int zoom = 0;
     bool contentsShown = true;
+    bool citingShown = true; // the notes citing a canon page, beside it
 
     static QString filePath();
     static HelpState load();

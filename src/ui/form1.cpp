@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form1.h"
 
+#include "help/helpwindow.h"
 #include "index/records.h"
 #include "index/unitscan.h"
 #include "links/references.h"
@@ -11,6 +12,7 @@
 #include "session/indexpreload.h"
 #include "settings/inifile.h"
 #include "settings/settings.h"
+#include "ui/citingnotes.h"
 #include "ui/documentopener.h"
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
@@ -286,6 +288,10 @@ void TForm1::FormCreate()
     isAdmin = keys.isAdmin;
     sortPic = keys.sortPic;
     Frame11->setLook(rememberedLook());
+    if (!citations_)
+        citations_ = new CollectionCitations(nodes, this);
+    citations_->setCitedFile(session_.folder(), chmFile);
+    citations_->gather();
 }
 
 void TForm1::FormDestroy()
@@ -298,6 +304,8 @@ void TForm1::FormDestroy()
     saveWindowKeys();
     saveReaderKeys();
     tv->hide();
+    // Joining changes the titles: the help window lists no notes from here on.
+    delete std::exchange(citations_, nullptr);
     session_.close();
     settings_.reset();
 }
@@ -607,7 +615,26 @@ void TForm1::Zelph1Click(std::int32_t tag)
 
 void TForm1::carryOut(const DocumentCommand& command)
 {
+    if (command.kind == DocumentCommand::Kind::HelpTopic && citations_) {
+        HelpWindow* help = HelpWindow::shared();
+        help->setCitingNotesSource(citations_);
+        connect(help, &HelpWindow::citingNoteChosen, this, &TForm1::showCitingNote, Qt::UniqueConnection);
+    }
     openDocument(command, session_.folder());
+}
+
+void TForm1::showCitingNote(int node)
+{
+    if (destroyed_ || node < 0 || node >= nodes.count())
+        return;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    selectNode(node);
+    tv->scrollTo(outlineModel_->indexOfNode(node));
+    runHandler([&] { tvClick(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -31,6 +31,7 @@ struct ShownPage;
 class SplitterBar;
 class WindowChrome;
 class ViewActions;
+class CollectionCitations;
 } // namespace vorundel
 
 // The names the window design gives, kept as they are (each is also the control's objectName,
@@ -166,7 +167,10 @@ private:
     void saveWindowKeys();
     // What the reader remembers for the user, in the user's own settings.
     void saveReaderKeys();
+    // A note chosen in the help window's citing pane: selected and shown, the window brought forward.
+    void showCitingNote(int node);
 
+    vorundel::CollectionCitations* citations_ = nullptr; // the help window's citing notes
     std::unique_ptr<vorundel::IniFile> settings_; // from FormCreate to FormDestroy
     vorundel::OutlineModel* outlineModel_;
     vorundel::MatchModel* matchModel_;
