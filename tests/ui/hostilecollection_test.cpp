@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -195,6 +196,22 @@ TEST_F(HostileCollectionTest, AnIndexLinkInsideIsSavedIntoItsTargetAndKeepsTheLi
     EXPECT_EQ(reader.end(), "exit 0");
     EXPECT_TRUE(fs::is_symlink(collection / "data.txt"));
     EXPECT_EQ(readBytes(collection / "sub/index.txt").substr(0, 2), "\xFF\xFE") << "not written back";
+}
+
+// A start-up held up (here by a message waiting for its answer, before the window exists) is
+// ended by a signal at once, writing nothing.
+TEST_F(HostileCollectionTest, ASignalDuringTheStartUpEndsTheReader)
+{
+    fs::remove(collection / "data.txt");
+    for (const int number : { SIGTERM, SIGHUP, SIGINT }) {
+        SCOPED_TRACE(number);
+        const auto before = snapshot(root.dir(), { root / "cache" });
+        ReaderChild reader({ path(collection), QStringLiteral("--hold-at-message") }, environment);
+        ASSERT_TRUE(reader.told()) << reader.stderrText().toStdString();
+        reader.signal(number);
+        EXPECT_EQ(reader.end(), "signal");
+        EXPECT_EQ(snapshot(root.dir(), { root / "cache" }), before);
+    }
 }
 
 // A FIFO never blocks the start-up: each is refused with a message and the reader comes up.

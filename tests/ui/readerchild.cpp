@@ -30,6 +30,16 @@ bool ReaderChild::ready()
     return true;
 }
 
+bool ReaderChild::told()
+{
+    while (!out_.startsWith("message: ") && !out_.contains("\nmessage: ")) {
+        if (!process_.waitForReadyRead(20000))
+            return false;
+        out_ += process_.readAllStandardOutput();
+    }
+    return true;
+}
+
 void ReaderChild::signal(int number)
 {
     ::kill(pid_t(process_.processId()), number);

@@ -21,6 +21,8 @@ public:
 
     // Waits for "ready": the window is shown and every mark made (and synced).
     bool ready();
+    // Waits for the first message the reader shows.
+    bool told();
     void signal(int number);
     // "exit N", or "signal" for a child that a signal ended.
     std::string end();

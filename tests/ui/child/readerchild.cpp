@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's own start-up with a few marks made in it, for tests that end it from outside.
 //
-// readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice]
-// Messages go to stdout as "message: <text>" instead of a modal box. Once the window is shown and
+// readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice] [--hold-at-message]
+// Messages go to stdout as "message: <text>" instead of a modal box; with --hold-at-message the
+// first one then waits for the end of stdin, as a modal box waits for the user (a start-up that
+// cannot go on by itself). Once the window is shown and
 // every mark made, prints "ready" and then: waits for a signal (wait, the default), closes the
 // window (close), aborts (abort), or raises SIGTERM and, once the exit has begun, SIGTERM again
 // (signal-twice).
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,22 +50,32 @@ struct Mark {
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fputs("usage: readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice]\n", stderr);
+        std::fputs("usage: readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice] "
+                   "[--hold-at-message]\n",
+            stderr);
         return 2;
     }
     std::vector<Mark> marks;
     std::string then = "wait";
+    bool holdAtMessage = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         Mark m {};
         if (a == "--then" && i + 1 < argc)
             then = argv[++i];
+        else if (a == "--hold-at-message")
+            holdAtMessage = true;
         else if (std::sscanf(a.c_str(), "%d:%d:%d", &m.node, &m.x, &m.y) == 3)
             marks.push_back(m);
         else
             return 2;
     }
-    vorundel::setErrorSink([](const QString& m) { say(QStringLiteral("message: ") + m); });
+    vorundel::setErrorSink([holdAtMessage](const QString& m) {
+        say(QStringLiteral("message: ") + m);
+        static bool held = false;
+        if (holdAtMessage && !std::exchange(held, true))
+            while (std::fgetc(stdin) != EOF) { }
+    });
 
     static int readerArgc = 2;
     static char* readerArgv[] = { argv[0], argv[1], nullptr };
