@@ -61,18 +61,8 @@ const std::string& a3Scan(bool colour)
     return colour ? files.colour : files.grey;
 }
 
-} // namespace benchdata
-
-namespace {
-
 // A collection in the scratch folder: one note per entry (title, image name, spot); every image
 // name is a link to the scan given for it.
-struct Note {
-    std::string title, image;
-    int x, y;
-    std::string scan;
-};
-
 std::string makeCollection(const std::string& name, const std::vector<Note>& notes)
 {
     const std::string folder = benchdata::dataRoot() + "/scratch/" + name;
@@ -91,15 +81,7 @@ std::string makeCollection(const std::string& name, const std::vector<Note>& not
     return folder;
 }
 
-std::unique_ptr<TForm1> openForm(const std::string& folder)
-{
-    auto form = std::make_unique<TForm1>(QString::fromStdString(folder));
-    form->show();
-    QCoreApplication::processEvents();
-    return form;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -109,6 +91,21 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+} // namespace benchdata
+
+namespace {
+
+using benchdata::makeCollection;
+using benchdata::waitUntil;
+
+std::unique_ptr<TForm1> openForm(const std::string& folder)
+{
+    auto form = std::make_unique<TForm1>(QString::fromStdString(folder));
+    form->show();
+    QCoreApplication::processEvents();
+    return form;
 }
 
 // The note shown as a click on the tree shows it, waiting for its page when it is decoded.

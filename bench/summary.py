@@ -120,6 +120,18 @@ def main():
     rows.append(("start-up", "(one line of CJK text / empty window)",
                  ratio(time("startup/cjk/limit"), time("startup/100k/limit")), "info", None))
 
+    # The page at the size the user chose (bench/pagelook_bench.cpp), each pair in turns.
+    at_most("fit page, A3 600 dpi, 1,000 x 700 view", "ours / full tjDecompress2",
+            counter("fit_page/a3colour/side_by_side", "ratio"), 0.25)
+    at_most("fit width, A4 300 dpi, 1,000 wide view", "ours / natural size display",
+            counter("fit_width/a4colour/side_by_side", "ratio"), 0.60)
+    at_most("paint while scrolling at fit width", "fit width / natural size",
+            counter("fit_width_scroll/a4colour/side_by_side", "ratio"), 1.20)
+    at_most("zoom step (Ctrl+plus) on an A4 page", "window's thread / one frame (16.7 ms)",
+            counter("zoom_step/a4colour/ours", "frames"), 1.00)
+    at_most("start-up with resume, 100k lines", "with resume / without",
+            ratio(time("startup/resume/ours"), time("startup/100k/ours")), 1.05)
+
     # The help window (bench/help_bench.cpp); its times are in milliseconds.
     at_most("help contents, 2,000 topics", "window opening the book / 200 ms",
             ratio(time("help_contents/2000/ours"), 200.0), 1.0)

@@ -37,7 +37,10 @@ void TImage::paintEvent(QPaintEvent* event)
     // Only the exposed part: a 300 dpi scan is far larger than the view.
     QPainter painter(this);
     const QRect exposed = event->rect();
-    if (exact_) {
+    if (exact_ && toWidget_.isIdentity()) {
+        const QRect r = exposed.intersected(picture.rect());
+        painter.drawImage(r.topLeft(), picture, r);
+    } else if (exact_) {
         const qreal dpr = 1 / toWidget_.m11();
         const QRectF target = QRectF(exposed).intersected(QRectF(QPointF(0, 0), QSizeF(picture.size()) / dpr));
         const QRectF source(target.topLeft() * dpr, target.size() * dpr);

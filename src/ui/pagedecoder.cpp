@@ -10,10 +10,29 @@
 
 namespace vorundel {
 
+PageDecoder::Decode PageDecoder::fileDecoder()
+{
+    return [](const QString& path, std::stop_token stop, const WantedScale& wantedScale) {
+        return loadPicture(path, stop, wantedScale);
+    };
+}
+
+ShownPage PageDecoder::makePage(const Decode& decode, const QString& path, std::stop_token stop, const Rendition& r)
+{
+    QSize natural;
+    QImage decoded = decode(path, stop, [&natural, &r](QSize n) {
+        natural = n;
+        return PageGeometry(n, r.look, r.space).copyScale();
+    });
+    if (decoded.isNull() || stop.stop_requested())
+        return {};
+    if (natural.isEmpty())
+        natural = decoded.size(); // a decoder that never asked
+    return renderPage(std::move(decoded), natural, r);
+}
+
 PageDecoder::PageDecoder(QObject* parent)
-    : PageDecoder([](const QString& path, std::stop_token stop,
-                      const WantedScale& wantedScale) { return loadPicture(path, stop, wantedScale); },
-        kPictureMemoryBudget, parent)
+    : PageDecoder(fileDecoder(), kPictureMemoryBudget, parent)
 {
 }
 
@@ -140,16 +159,7 @@ void PageDecoder::run(std::stop_token quit)
         Result result;
         result.stamp = FileStamp::of(job.path);
         try {
-            QSize natural;
-            const Rendition& r = job.rendition;
-            QImage decoded = decode_(job.path, stop, [&natural, &r](QSize n) {
-                natural = n;
-                return PageGeometry(n, r.look, r.space).copyScale();
-            });
-            if (natural.isEmpty())
-                natural = decoded.size(); // a decoder that never asked
-            if (!decoded.isNull() && !stop.stop_requested())
-                result.page = renderPage(std::move(decoded), natural, r);
+            result.page = makePage(decode_, job.path, stop, job.rendition);
         } catch (const Error& e) {
             result.error = e.message();
         } catch (const std::exception& e) {

@@ -29,6 +29,12 @@ public:
     // It tells wantedScale the natural size and may decode at a fraction of it, down to that scale.
     using Decode = std::function<QImage(const QString& path, std::stop_token stop, const WantedScale& wantedScale)>;
 
+    // What the worker does for a page: decodes it (at a fraction where the rendition allows) and
+    // makes its copy. A null picture once stopped.
+    static ShownPage makePage(
+        const Decode& decode, const QString& path, std::stop_token stop, const Rendition& rendition);
+    static Decode fileDecoder(); // the picture loaders
+
     explicit PageDecoder(QObject* parent = nullptr);
     PageDecoder(Decode decode, qint64 cacheBudget, QObject* parent = nullptr);
     ~PageDecoder() override; // abandons what runs and waits for the thread

@@ -167,8 +167,9 @@ ShownPage renderPage(QImage decoded, QSize natural, const Rendition& rendition)
     if (decoded.size() != unturned) {
         const QImage::Format format = decoded.format();
         decoded = decoded.scaled(unturned, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (decoded.format() != format && format == QImage::Format_Grayscale8)
-            decoded.convertTo(format); // a quarter of the memory for a grey scan
+        // Opaque as it was: grey keeps a quarter of the memory, and neither needs blending to paint.
+        if (decoded.format() != format)
+            decoded.convertTo(format);
     }
     if (page.made.quarterTurns() != 0)
         decoded = decoded.transformed(QTransform().rotate(90.0 * page.made.quarterTurns()));
