@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <span>
+#include <utility>
 
 namespace vorundel {
 
@@ -39,11 +40,19 @@ void CollectionCitations::setCitedFile(const QString& folder, const QString& chm
     citedFile_ = sameFile(DocumentCommand { DocumentCommand::Kind::HelpTopic, chmFile, {} }.resolvedTarget(folder));
 }
 
+void CollectionCitations::indexLoaded()
+{
+    ++generation_; // a gathering under way is dropped when it reports
+    index_.reset();
+    gatheredThisLoad_ = false;
+}
+
 void CollectionCitations::gather()
 {
+    if (std::exchange(gatheredThisLoad_, true))
+        return;
     const quint64 generation = ++generation_;
-    index_.reset();
-    worker_.reset(); // an earlier gathering ends first; its result is dropped by its generation
+    worker_.reset(); // an earlier gathering ends first
     // A copy shares the loaded text and keeps the worker apart from whatever the window does.
     auto snapshot = std::make_shared<const Outline>(nodes_);
     QPointer<CollectionCitations> self(this);

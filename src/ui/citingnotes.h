@@ -18,14 +18,17 @@ class CollectionCitations : public CitingNotesSource {
     Q_OBJECT
 public:
     // nodes is the outline the window shows; it must outlive this and change only by a new load,
-    // after which gather() is called again.
+    // after which indexLoaded() is called.
     explicit CollectionCitations(const Outline& nodes, QObject* parent = nullptr);
     ~CollectionCitations() override; // waits for a gathering under way
 
     // The collection's help file: chmFile under folder, as a help link opens it.
     void setCitedFile(const QString& folder, const QString& chmFile);
-    // Gathers the references of every title on a thread of its own, from a copy of the outline;
-    // changed() when they are in. An earlier gathering's result is dropped.
+    // The outline was loaded (anew): what was gathered from the last one is dropped.
+    void indexLoaded();
+    // Gathers the references of every title on a thread of its own, from a copy of the outline,
+    // once per load; changed() when they are in. Asked for when the help window is first wanted,
+    // so the start-up does not pay for it.
     void gather();
     bool gathered() const { return index_.has_value(); }
 
@@ -40,6 +43,7 @@ private:
     std::optional<CitationIndex> index_;
     std::unique_ptr<SideThread> worker_;
     quint64 generation_ = 0;
+    bool gatheredThisLoad_ = false;
 };
 
 } // namespace vorundel

@@ -291,7 +291,7 @@ void TForm1::FormCreate()
     if (!citations_)
         citations_ = new CollectionCitations(nodes, this);
     citations_->setCitedFile(session_.folder(), chmFile);
-    citations_->gather();
+    citations_->indexLoaded();
 }
 
 void TForm1::FormDestroy()
@@ -616,6 +616,7 @@ void TForm1::Zelph1Click(std::int32_t tag)
 void TForm1::carryOut(const DocumentCommand& command)
 {
     if (command.kind == DocumentCommand::Kind::HelpTopic && citations_) {
+        citations_->gather();
         HelpWindow* help = HelpWindow::shared();
         help->setCitingNotesSource(citations_);
         connect(help, &HelpWindow::citingNoteChosen, this, &TForm1::showCitingNote, Qt::UniqueConnection);

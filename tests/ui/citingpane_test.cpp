@@ -5,6 +5,7 @@
 #include "help/helpbook.h"
 #include "help/helpwindow.h"
 #include "readerfixture.h"
+#include "ui/citingnotes.h"
 #include "ui/frame1.h"
 
 #include <QAbstractButton>
@@ -201,6 +202,59 @@ TEST_F(CitingPaneTest, NoPaneOnceTheMainWindowHasGone)
     EXPECT_FALSE(help.citingPane()->isVisible());
     help.goNext();
     EXPECT_FALSE(help.citingPane()->isVisible());
+}
+
+Outline outlineOf(const QStringList& titles)
+{
+    Outline tree;
+    tree.append(0, u"卷一");
+    tree.setData(0, -1);
+    for (int i = 0; i < titles.size(); ++i) {
+        tree.append(1, titles[i].toStdU16String());
+        tree.setData(tree.count() - 1, i);
+    }
+    return tree;
+}
+
+QStringList titlesCiting(const CollectionCitations& source, int page, int column)
+{
+    const std::optional<CitingNotes> notes = source.notesCiting(page, column);
+    QStringList titles;
+    if (notes)
+        for (const CitingNote& n : notes->exact)
+            titles << n.title + QLatin1Char('@') + n.place;
+    return titles;
+}
+
+TEST(CollectionCitations, AReloadedIndexIsGatheredAnewAndAnEarlierGatheringIsDropped)
+{
+    Outline nodes = outlineOf({ QStringLiteral("舊（大正25，57a）") });
+    CollectionCitations source(nodes);
+    EXPECT_FALSE(source.notesCiting(57, 1).has_value()) << "nothing before the gathering";
+    source.gather();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.gathered(); }, 5000));
+    EXPECT_EQ(titlesCiting(source, 57, 1), QStringList { QStringLiteral("舊（大正25，57a）@卷一") });
+
+    // Reloaded twice in a row: only what the last load holds may come.
+    nodes = outlineOf({ QStringLiteral("中（大正25，57a）") });
+    source.indexLoaded();
+    source.gather();
+    nodes = outlineOf({ QStringLiteral("甲（大正25，57b）"), QStringLiteral("新（大正25，57a）") });
+    source.indexLoaded();
+    EXPECT_FALSE(source.notesCiting(57, 1).has_value());
+    source.gather();
+    int changes = 0;
+    QObject::connect(&source, &CitingNotesSource::changed, [&] { ++changes; });
+    // The earlier gathering ended before the last began, so its report came first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.gathered(); }, 5000));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(titlesCiting(source, 57, 1), QStringList { QStringLiteral("新（大正25，57a）@卷一") });
+    const std::optional<CitingNotes> b = source.notesCiting(57, 2);
+    ASSERT_TRUE(b.has_value());
+    ASSERT_EQ(b->exact.size(), 1);
+    EXPECT_EQ(b->exact[0].node, 1);
+    ASSERT_EQ(b->otherColumns.size(), 1);
+    EXPECT_EQ(b->otherColumns[0].node, 2);
 }
 
 } // namespace
