@@ -31,6 +31,7 @@ ContentsPane::ContentsPane(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(filter_);
     layout->addWidget(tree_, 1);
+    setFocusProxy(tree_);
 
     connect(filter_, &QLineEdit::textChanged, this, &ContentsPane::filter);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {

@@ -17,6 +17,7 @@ namespace vorundel {
 namespace {
 
 const QString kScheme = QStringLiteral("chm");
+const QString kPaneScheme = QStringLiteral("help-pane");
 
 bool samePage(const QUrl& a, const QUrl& b)
 {
@@ -27,11 +28,21 @@ bool samePage(const QUrl& a, const QUrl& b)
 
 HelpBrowser::HelpBrowser(QWidget* parent)
     : QTextBrowser(parent)
+    , basePointSize_(font().pointSizeF())
+    , lightPalette_(palette())
 {
     // Links are ours to follow: topics stay in this window, web addresses go to the desktop.
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
+}
+
+QUrl HelpBrowser::paneUrl(const QString& pane)
+{
+    QUrl url;
+    url.setScheme(kPaneScheme);
+    url.setPath(pane);
+    return url;
 }
 
 QUrl HelpBrowser::topicUrl(const QString& archivePath)
@@ -101,6 +112,10 @@ void HelpBrowser::openTopic(const QUrl& url)
 void HelpBrowser::followLink(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
+    if (scheme == kPaneScheme) {
+        emit paneRequested(url.path());
+        return;
+    }
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https") || scheme == QStringLiteral("mailto")
         || scheme == QStringLiteral("ftp")) {
         openWithDesktop(url.toString(QUrl::FullyEncoded));
@@ -111,14 +126,28 @@ void HelpBrowser::followLink(const QUrl& url)
     openTopic(url);
 }
 
-void HelpBrowser::showPlain(const QString& message)
+void HelpBrowser::showPlain(const QString& message, const QList<WayIn>& ways)
 {
     // Inserted with a format of its own: setPlainText would keep the cursor's format, which after a
     // click is the link's, and the message would look and act like that link.
     document()->clear();
     document()->setBaseUrl(QUrl());
+    restyled_ = false;
     QTextCursor cursor(document());
     cursor.insertText(message, QTextCharFormat());
+    // The ways in, one a line below the message: links, and nothing else is.
+    for (qsizetype i = 0; i < ways.size(); ++i) {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        if (i == 0)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(ways[i].target.toString(QUrl::FullyEncoded));
+        link.setForeground(palette().link());
+        link.setFontUnderline(true);
+        cursor.insertText(ways[i].caption, link);
+        cursor.setCharFormat(QTextCharFormat());
+    }
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
 }
@@ -178,12 +207,15 @@ void HelpBrowser::display(const QUrl& url)
         const QString file = archive_ ? archive_->filePath() : QString();
         showPlain(archive_ && archive_->contains(path)
                 ? QStringLiteral("Topic \"%1\" cannot be read: \"%2\" is damaged there.").arg(path.mid(1), file)
-                : QStringLiteral("Topic \"%1\" is not in \"%2\".").arg(path.mid(1), file));
+                : QStringLiteral("Topic \"%1\" is not in \"%2\".").arg(path.mid(1), file),
+            archive_ && waysIn_ ? waysIn_(path) : QList<WayIn> {});
     } else {
         // Resources are looked up relative to the topic while the page is laid out.
         document()->setBaseUrl(url.adjusted(QUrl::RemoveFragment));
         setHtml(decodeHelpText(*bytes, archive_->languageCharset()));
         document()->setBaseUrl(url.adjusted(QUrl::RemoveFragment));
+        restyled_ = false;
+        restyle();
         scrollToPlace(url);
     }
     announceHistory();
@@ -203,7 +235,41 @@ void HelpBrowser::setZoom(int steps)
         return;
     zoomIn(steps - zoom_);
     zoom_ = steps;
+    restyle();
     emit zoomChanged(zoom_);
+}
+
+double HelpBrowser::zoomScale() const
+{
+    return basePointSize_ > 0 ? font().pointSizeF() / basePointSize_ : 1.0;
+}
+
+void HelpBrowser::setDark(bool dark)
+{
+    if (dark == dark_)
+        return;
+    dark_ = dark;
+    QPalette p = lightPalette_;
+    if (dark)
+        for (const QPalette::ColorRole role : { QPalette::Base, QPalette::Text, QPalette::Link, QPalette::LinkVisited })
+            for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
+                p.setColor(group, role, invertedColour(lightPalette_.color(group, role)));
+    setPalette(p);
+    restyle();
+}
+
+void HelpBrowser::restyle()
+{
+    // A message is our own text in the palette's colours, a page at its own look needs nothing.
+    if (!current_.url.isValid() || document()->baseUrl().isEmpty())
+        return;
+    const PageLook look { zoomScale(), dark_ };
+    if (look == PageLook {} && !restyled_)
+        return;
+    const int scroll = verticalScrollBar()->value();
+    applyPageLook(document(), look);
+    restyled_ = look != PageLook {};
+    verticalScrollBar()->setValue(scroll);
 }
 
 void HelpBrowser::wheelEvent(QWheelEvent* event)

@@ -106,6 +106,11 @@ HelpWindow::HelpWindow(QWidget* parent)
         currentEntry_ = entry;
         openLink(topic);
     });
+    connect(browser_, &HelpBrowser::paneRequested, this, [this](const QString& pane) {
+        if (pane == QLatin1String("contents"))
+            showContentsPane();
+    });
+    browser_->setWaysIn([this](const QString& missing) { return waysIn(missing); });
     connect(indexPane_, &IndexPane::topicChosen, this, &HelpWindow::openLink);
     connect(searchPane_, &SearchPane::topicChosen, this, &HelpWindow::openLink);
     addPaneBesideThePage(citingPane_);
@@ -175,6 +180,13 @@ void HelpWindow::addShortcuts()
     addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_0) }, [this] { browser_->setZoom(0); });
     addShortcut(this, { QKeySequence::Print }, [this] { print(); });
     addShortcut(this, { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) }, [this] { showCiting_->toggle(); });
+    darkPage_ = new QAction(QStringLiteral("Dark page"), this);
+    darkPage_->setObjectName(QStringLiteral("helpDarkPage"));
+    darkPage_->setCheckable(true);
+    darkPage_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    darkPage_->setShortcutContext(Qt::WindowShortcut);
+    connect(darkPage_, &QAction::toggled, browser_, &HelpBrowser::setDark);
+    addAction(darkPage_);
 }
 
 void HelpWindow::restoreState()
@@ -191,6 +203,7 @@ void HelpWindow::restoreState()
     tabs_->setVisible(state.contentsShown);
     showCiting_->setChecked(state.citingShown);
     citingPane_->setWanted(state.citingShown);
+    darkPage_->setChecked(state.darkPage);
 }
 
 void HelpWindow::showPanes(bool shown)
@@ -200,6 +213,35 @@ void HelpWindow::showPanes(bool shown)
     tabs_->setVisible(shown);
     if (shown && !shownSplitter_.isEmpty())
         splitter_->restoreState(shownSplitter_);
+}
+
+void HelpWindow::showContentsPane()
+{
+    showContents_->setChecked(true);
+    showPane(Pane::Contents);
+    contentsPane_->setFocus();
+}
+
+// Under the message for a topic that is missing or damaged: the start page, the contents, and
+// the last topic read in this file, each where there is one.
+QList<HelpBrowser::WayIn> HelpWindow::waysIn(const QString& missingTopic) const
+{
+    QList<HelpBrowser::WayIn> ways;
+    if (!archive_ || !archive_->isOpen())
+        return ways;
+    const auto isMissing = [&](const QString& topic) {
+        return topic.section(QLatin1Char('#'), 0, 0).compare(missingTopic, Qt::CaseInsensitive) == 0;
+    };
+    const QString start = archive_->defaultTopic();
+    if (!start.isEmpty() && !isMissing(start))
+        ways.append({ QStringLiteral("Start page"), HelpBrowser::topicUrl(start) });
+    if (!contents_.isEmpty())
+        ways.append({ QStringLiteral("Contents"), HelpBrowser::paneUrl(QStringLiteral("contents")) });
+    const QString path = archive_->filePath();
+    const QString last = lastTopics_.value(path, HelpState::lastTopic(path));
+    if (!last.isEmpty() && !isMissing(last) && archive_->contains(last.section(QLatin1Char('#'), 0, 0)))
+        ways.append({ QStringLiteral("The last topic read: %1").arg(last.mid(1)), HelpBrowser::topicUrl(last) });
+    return ways;
 }
 
 void HelpWindow::showPane(Pane pane)
@@ -388,6 +430,7 @@ void HelpWindow::saveState() const
     state.zoom = browser_->zoom();
     state.contentsShown = showContents_->isChecked();
     state.citingShown = showCiting_->isChecked();
+    state.darkPage = darkPage_->isChecked();
     state.lastTopics = lastTopics_;
     state.save();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QAction;
 class QHBoxLayout;
 class QSplitter;
 class QTabWidget;
@@ -85,6 +86,8 @@ private:
     void addShortcuts();
     void restoreState();
     void showPanes(bool shown);
+    void showContentsPane(); // panes shown, the contents chosen, the tree focused
+    QList<HelpBrowser::WayIn> waysIn(const QString& missingTopic) const;
     void openArchive(const QString& chmPath);
     void enablePanes();
     void openLink(const TopicLink& link);
@@ -115,6 +118,7 @@ private:
     QAbstractButton* next_;
     QAbstractButton* home_;
     QAbstractButton* print_;
+    QAction* darkPage_; // checkable, Ctrl+I
 };
 
 } // namespace vorundel

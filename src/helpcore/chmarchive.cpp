@@ -21,7 +21,8 @@ namespace {
 // How long the helper may take over one answer (opening and listing included) before it counts
 // as stuck on a damaged file and is ended: far beyond what reading the largest object takes.
 constexpr int kAnswerMs = 20000;
-constexpr int kMostRestarts = 4;
+// Each restart costs a new process; a file whose every object ends the helper stops after these.
+constexpr int kMostRestarts = 64;
 
 std::unique_ptr<HelperChannel> startHelper(const QString& filePath)
 {
@@ -204,9 +205,12 @@ std::optional<QByteArray> ChmArchive::ask(char request, const QByteArray& name) 
     if (!opened_ || name.isEmpty())
         return std::nullopt;
     const std::lock_guard<std::mutex> lock(helperMutex_);
-    if (!helper_->isRunning() && !restartHelper())
+    const QByteArray message = request + name;
+    if (fatal_.contains(message) || (!helper_->isRunning() && !restartHelper()))
         return std::nullopt;
-    const std::optional<QByteArray> answer = helper_->exchange(request + name, kAnswerMs);
+    const std::optional<QByteArray> answer = helper_->exchange(message, kAnswerMs);
+    if (!answer)
+        fatal_.insert(message);
     if (!answer || !answer->startsWith(chmprotocol::kFound))
         return std::nullopt;
     return answer->mid(1);

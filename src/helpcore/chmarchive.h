@@ -3,6 +3,7 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -68,8 +69,9 @@ private:
     // itself; empty for a folder.
     QByteArray nameFor(const QString& objectPath) const;
     std::optional<QByteArray> ask(char request, const QByteArray& name) const;
-    // A new helper on the file after the last one ended, a few times per archive, so that one
-    // damaged object does not take the readable others with it. Called with helperMutex_ held.
+    // A new helper on the file after the last one ended, so that one damaged object does not take
+    // the readable others with it; a request that ended a helper is not asked again. Called with
+    // helperMutex_ held.
     bool restartHelper() const;
     void readSystemObject();
 
@@ -79,6 +81,7 @@ private:
     bool opened_ = false;
     mutable std::mutex helperMutex_;
     mutable QHash<QByteArray, QString> resolved_; // name -> the archive's spelling, or empty
+    mutable QSet<QByteArray> fatal_; // requests (opcode and name) a helper ended on
     QHash<QString, QByteArray> pathsByLowerCase_; // lower-case path -> the archive's bytes for it
     QStringList paths_;
     QString title_;

@@ -36,6 +36,7 @@ HelpState HelpState::load()
     state.zoom = s.value(QStringLiteral("window/zoom"), 0).toInt();
     state.contentsShown = s.value(QStringLiteral("window/contents"), true).toBool();
     state.citingShown = s.value(QStringLiteral("window/citing"), true).toBool();
+    state.darkPage = s.value(QStringLiteral("window/dark"), false).toBool();
     return state;
 }
 
@@ -48,6 +49,7 @@ void HelpState::save() const
     s.setValue(QStringLiteral("window/zoom"), zoom);
     s.setValue(QStringLiteral("window/contents"), contentsShown);
     s.setValue(QStringLiteral("window/citing"), citingShown);
+    s.setValue(QStringLiteral("window/dark"), darkPage);
     for (auto it = lastTopics.constBegin(); it != lastTopics.constEnd(); ++it)
         s.setValue(keyFor(it.key()), it.value());
 }

@@ -15,6 +15,7 @@ struct HelpState {
     int zoom = 0;
     bool contentsShown = true;
     bool citingShown = true; // the notes citing a canon page, beside it
+    bool darkPage = false; // pages light on dark (Ctrl+I)
 
     static QString filePath();
     static HelpState load();

@@ -36,12 +36,11 @@ QByteArray lcid(quint32 id)
     return d + QByteArray(16, '\0');
 }
 
-bool anyAnchor(const QTextDocument* doc)
+bool anyAnchor(const QTextBlock& b)
 {
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isAnchor())
-                return true;
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isAnchor())
+            return true;
     return false;
 }
 
@@ -63,7 +62,7 @@ TEST_F(HelpFaults, EachIsMended)
                 browser->setTextCursor(onLink);
                 browser->followLink(QUrl(QStringLiteral("T250999a.htm")));
                 ASSERT_TRUE(text().contains(QStringLiteral("is not in"))) << text();
-                EXPECT_FALSE(anyAnchor(browser->document()));
+                EXPECT_FALSE(anyAnchor(browser->document()->begin())) << "only the ways in below are links";
             } },
         { "the start topic is read as UTF-8, not in the file's code page",
             [&] {
@@ -101,7 +100,7 @@ TEST_F(HelpFaults, EachIsMended)
                 ASSERT_TRUE(cut.contains(QStringLiteral("/long.htm")));
                 ASSERT_FALSE(cut.read(QStringLiteral("/long.htm")).has_value()) << "the cut is too late";
                 window->showTopic(book.truncatedChm, QStringLiteral("long.htm"));
-                EXPECT_EQ(text(),
+                EXPECT_EQ(message(),
                     QStringLiteral("Topic \"long.htm\" cannot be read: \"%1\" is damaged there.")
                         .arg(book.truncatedChm));
                 window->showTopic(book.truncatedChm, QStringLiteral("nothere.htm"));

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,8 @@ protected:
         return w;
     }
     QString text() const { return browser->toPlainText(); }
+    // The message of a page that could not be shown, without the links offered below it.
+    QString message() const { return browser->document()->begin().text(); }
     int scroll() const { return browser->verticalScrollBar()->value(); }
     QString topic() const { return browser->currentTopic().toString(); }
 

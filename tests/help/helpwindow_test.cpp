@@ -147,7 +147,7 @@ TEST_F(HelpWindowTest, AMissingTopicIsReportedAndBackReturns)
 {
     window->showTopic(book.chm, QStringLiteral("T250057a.htm"));
     window->showTopic(book.chm, QStringLiteral("T250999a.htm"));
-    EXPECT_EQ(text(), QStringLiteral("Topic \"T250999a.htm\" is not in \"%1\".").arg(book.chm));
+    EXPECT_EQ(message(), QStringLiteral("Topic \"T250999a.htm\" is not in \"%1\".").arg(book.chm));
     back->click();
     EXPECT_TRUE(text().contains(helpbook::kTopic57a)) << text().toStdString();
 }
