@@ -263,12 +263,12 @@ void HelpBrowser::restyle()
     // A message is our own text in the palette's colours, a page at its own look needs nothing.
     if (!current_.url.isValid() || document()->baseUrl().isEmpty())
         return;
-    const PageLook look { zoomScale(), dark_ };
-    if (look == PageLook {} && !restyled_)
+    const HelpPageLook look { zoomScale(), dark_ };
+    if (look == HelpPageLook {} && !restyled_)
         return;
     const int scroll = verticalScrollBar()->value();
     applyPageLook(document(), look);
-    restyled_ = look != PageLook {};
+    restyled_ = look != HelpPageLook {};
     verticalScrollBar()->setValue(scroll);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page view of the help window: topics of one archive, their history with scroll places, zoom.
 #pragma once
-#include "help/pagelook.h"
+#include "help/helppagelook.h"
 
 #include <QList>
 #include <QPalette>

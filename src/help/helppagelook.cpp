@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "help/pagelook.h"
+#include "help/helppagelook.h"
 
 #include <QBrush>
 #include <QImage>
@@ -67,7 +67,7 @@ template <typename Format> bool restyleBackground(Format& format, bool dark)
     return true;
 }
 
-void restyleCharacters(QTextCharFormat& format, const PageLook& look, const QTextDocument* document)
+void restyleCharacters(QTextCharFormat& format, const HelpPageLook& look, const QTextDocument* document)
 {
     if (format.isImageFormat()) {
         QTextImageFormat image = format.toImageFormat();
@@ -133,7 +133,7 @@ QColor invertedColour(const QColor& colour)
     return QColor::fromRgbF(1.0f - rgb.redF(), 1.0f - rgb.greenF(), 1.0f - rgb.blueF(), rgb.alphaF());
 }
 
-void applyPageLook(QTextDocument* document, const PageLook& look)
+void applyPageLook(QTextDocument* document, const HelpPageLook& look)
 {
     struct Run {
         int from, length;

@@ -8,16 +8,16 @@ class QTextDocument;
 
 namespace vorundel {
 
-struct PageLook {
+struct HelpPageLook {
     double scale = 1.0; // the zoom: text in pixels or points, and pictures, at scale times their size
     bool dark = false; // the page's text and background colours inverted; pictures as they are
-    bool operator==(const PageLook&) const = default;
+    bool operator==(const HelpPageLook&) const = default;
 };
 
 // Restyles every text, picture, paragraph, table and cell of the document for look. The values
 // the page itself gave are kept in the formats, so a document can be restyled again and again,
-// and PageLook {} gives it back as it came.
-void applyPageLook(QTextDocument* document, const PageLook& look);
+// and HelpPageLook {} gives it back as it came.
+void applyPageLook(QTextDocument* document, const HelpPageLook& look);
 
 // RGB inverted, alpha kept: black on white becomes white on black.
 QColor invertedColour(const QColor& colour);
