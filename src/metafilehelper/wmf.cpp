@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "metafilehelper/wmf.h"
 
+#include "metafilehelper/wmfrecords.h"
 #include "pictures/picturefile.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringDecoder>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -609,59 +609,11 @@ template <typename Arg, void (*Draw)(WmfCanvas&, wmfAPI*, Arg*)> void guarded(wm
     }
 }
 
-// Whether libwmf's bitmap reader can be given this DIB: it skips (header size - 40) bytes with
-// an unsigned count, so a header claiming 20 bytes costs four billion reads, and it trusts the
-// depth and compression to agree. Anything it does not read well is refused here.
-bool isReadableDib(const wmfBMP_Read_t* read)
-{
-    const long length = read->length;
-    const uchar* b = read->buffer;
-    if (!b || length < 16)
-        return false;
-    const quint32 header = qFromLittleEndian<quint32>(b);
-    if (header == 12) {
-        const quint16 depth = qFromLittleEndian<quint16>(b + 10);
-        return qFromLittleEndian<quint16>(b + 4) > 0 && qFromLittleEndian<quint16>(b + 6) > 0
-            && (depth == 1 || depth == 4 || depth == 8 || depth == 24);
-    }
-    if (header < 40 || header > quint32(length))
-        return false;
-    const qint32 width = qFromLittleEndian<qint32>(b + 4);
-    const qint32 height = qFromLittleEndian<qint32>(b + 8);
-    const quint16 depth = qFromLittleEndian<quint16>(b + 14);
-    const quint32 compression = qFromLittleEndian<quint32>(b + 16);
-    if (width <= 0 || width > 0xFFFF || height == 0 || height < -0xFFFF || height > 0xFFFF)
-        return false;
-    bool known = false;
-    switch (compression) {
-    case 0: known = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32; break;
-    case 1: known = depth == 8; break; // RLE8
-    case 2: known = depth == 4; break; // RLE4, which libwmf unpacks a byte a pixel
-    case 3: known = depth == 16 || depth == 32; break; // bit fields
-    default: break;
-    }
-    // libwmf caps the colour count by the depth only up to 8 bits; above, it allocates whatever
-    // the header says.
-    const quint32 colours = qFromLittleEndian<quint32>(b + 32);
-    if (!known || (depth > 8 && colours > 256) || qint64(header) + 4 * qint64(std::min<quint32>(colours, 256)) > length)
-        return false;
-    // libwmf allocates the unpacked pixels before it reads one: an uncompressed bitmap must be in
-    // the record, a packed one is held to what a page of it could need.
-    // It takes the record's width and height over the header's when the record gives them.
-    const qint64 columns = read->width ? read->width : width;
-    const qint64 rows = read->height ? read->height : std::abs(qint64(height));
-    const qint64 bitsPerPixel = compression == 2 ? 8 : depth;
-    const qint64 unpacked = (columns * bitsPerPixel + 31) / 32 * 4 * rows;
-    if (compression == 0 || compression == 3)
-        return unpacked <= length - qint64(header);
-    return unpacked <= (qint64(1) << 28);
-}
-
 // libwmf's own bitmap reader, with every bitmap it hands out recorded for imageOfBitmap.
 void readBitmap(wmfAPI* api, wmfBMP_Read_t* read) noexcept
 {
     read->bmp.data = nullptr;
-    if (isReadableDib(read))
+    if (isReadableDib(read->buffer, read->length, read->width, read->height))
         wmf_ipa_bmp_read(api, read);
     WmfCanvas* canvas = canvasOf(api);
     if (!canvas)
@@ -755,98 +707,6 @@ Placement placementOf(wmfAPI* api, const wmfD_Rect& drawn)
     place.scaleX = width / drawnRect.width();
     place.scaleY = height / drawnRect.height();
     return place;
-}
-
-// libwmf allocates a buffer of the header's largest-record size before reading a record, so a
-// header claiming gigabytes costs gigabytes. No record is larger than the file: cap it there.
-void capLargestRecord(QByteArray& bytes)
-{
-    const qsizetype header = bytes.size() >= 4 && qFromLittleEndian<quint32>(bytes.constData()) == 0x9AC6CDD7u ? 22 : 0;
-    if (bytes.size() < header + 16)
-        return;
-    uchar* field = reinterpret_cast<uchar*>(bytes.data()) + header + 12;
-    const quint32 fileWords = quint32(std::min<qsizetype>(bytes.size() / 2, 0x7FFFFFFF));
-    if (qFromLittleEndian<quint32>(field) > fileWords)
-        qToLittleEndian<quint32>(fileWords, field);
-}
-
-// Windows refuses to delete an object selected into the device context, and metafile writers
-// count on it: they delete the pen, brush or font in use and go on drawing with it. libwmf
-// frees it and hands its slot to the next object, so the drawing goes on with a pen read as a
-// font (a freed face name, a bitmap pointer of another object). Such a DELETEOBJECT is turned
-// into a record libwmf ignores, which is what Windows makes of it. Objects selected in a saved
-// state count as selected (RESTOREDC brings them back), and so does one just created: libwmf
-// selects it then.
-void keepSelectedObjects(QByteArray& bytes)
-{
-    constexpr quint16 deleteObject = 0x01F0, selectObject = 0x012D, saveDc = 0x001E, restoreDc = 0x0127;
-    constexpr quint16 realizePalette = 0x0035; // ignored by libwmf
-    enum Kind : quint8 { none, pen, brush, font, other };
-    const auto kindOf = [](quint16 function) -> Kind {
-        switch (function) {
-        case 0x02FA: return pen; // CREATEPENINDIRECT
-        case 0x02FC: // CREATEBRUSHINDIRECT
-        case 0x0142: // DIBCREATEPATTERNBRUSH
-        case 0x01F9: return brush; // CREATEPATTERNBRUSH
-        case 0x02FB: return font; // CREATEFONTINDIRECT
-        case 0x00F7: // CREATEPALETTE
-        case 0x06FF: return other; // CREATEREGION
-        default: return none;
-        }
-    };
-    const qsizetype start = bytes.size() >= 4 && qFromLittleEndian<quint32>(bytes.constData()) == 0x9AC6CDD7u ? 22 : 0;
-    if (bytes.size() < start + 18)
-        return;
-    uchar* data = reinterpret_cast<uchar*>(bytes.data());
-    std::vector<Kind> table(qFromLittleEndian<quint16>(data + start + 10), none);
-    struct Selection {
-        int pen = -1, brush = -1, font = -1;
-        bool holds(int slot) const { return slot == pen || slot == brush || slot == font; }
-    };
-    Selection current;
-    std::vector<Selection> saved;
-    for (qsizetype at = start + qsizetype(qFromLittleEndian<quint16>(data + start + 2)) * 2; at + 6 <= bytes.size();) {
-        const quint64 words = qFromLittleEndian<quint32>(data + at);
-        const quint16 function = qFromLittleEndian<quint16>(data + at + 4);
-        if (words < 3 || quint64(bytes.size() - at) < words * 2 || function == 0)
-            break;
-        const bool hasParam = words >= 4;
-        const int param = hasParam ? qFromLittleEndian<quint16>(data + at + 6) : -1;
-        if (const Kind kind = kindOf(function); kind != none) {
-            const auto free = std::find(table.begin(), table.end(), none);
-            if (free == table.end())
-                break; // libwmf refuses the file here
-            *free = kind;
-            // libwmf selects every pen, brush and font it creates.
-            const int slot = int(free - table.begin());
-            if (kind == pen)
-                current.pen = slot;
-            else if (kind == brush)
-                current.brush = slot;
-            else if (kind == font)
-                current.font = slot;
-        } else if (function == selectObject && param >= 0 && size_t(param) < table.size()) {
-            switch (table[size_t(param)]) {
-            case pen: current.pen = param; break;
-            case brush: current.brush = param; break;
-            case font: current.font = param; break;
-            default: break;
-            }
-        } else if (function == deleteObject && param >= 0 && size_t(param) < table.size()) {
-            const bool inUse = current.holds(param)
-                || std::any_of(saved.begin(), saved.end(), [&](const Selection& s) { return s.holds(param); });
-            if (inUse)
-                qToLittleEndian<quint16>(realizePalette, data + at + 4);
-            else
-                table[size_t(param)] = none;
-        } else if (function == saveDc) {
-            saved.push_back(current);
-        } else if (function == restoreDc && !saved.empty()) {
-            current = saved.back(); // libwmf pops one state whatever the count says
-            saved.pop_back();
-        }
-        at += qsizetype(words * 2);
-    }
 }
 
 } // namespace

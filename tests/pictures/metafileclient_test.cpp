@@ -320,7 +320,7 @@ TEST(PictureChild, ConfinedDrawingProcessCanReadNoFileConnectNowhereAndStartNoth
     TempFolder folder;
     folder.write("secret", "the user's own file");
     const Listener listener((folder / "socket").string());
-    const auto [page, other] = textPages(folder);
+    const QString page = textPages(folder).first;
     const QImage inProcess = decodeEmf(readPictureFile(page), page);
     // A descriptor of the reader's that a careless open left inheritable reaches the helper.
     const int leaked = ::open(QFile::encodeName(folder.path("secret")).constData(), O_RDONLY);
