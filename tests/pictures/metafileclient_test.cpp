@@ -334,7 +334,8 @@ TEST(PictureChild, ConfinedDrawingProcessCanReadNoFileConnectNowhereAndStartNoth
 
     MetafileChildOptions unconfined;
     unconfined.helper = linkedHelper(folder, "probingmetafilehelper", "probe-unconfined");
-    EXPECT_EQ(messageOf([&] { return decodeMetafileInChild(MetafileKind::emf, page, {}, unconfined); }),
+    // clang 14 cannot capture a structured binding: it is copied in under a name of its own.
+    EXPECT_EQ(messageOf([&, path = page] { return decodeMetafileInChild(MetafileKind::emf, path, {}, unconfined); }),
         "allowed: reading a file, creating a file, connecting a socket, starting a program, holding other descriptors");
     ::close(leaked);
 }
