@@ -13,4 +13,12 @@ QString userConfigDir()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+QString userDataDir()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
 } // namespace vorundel

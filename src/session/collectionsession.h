@@ -3,12 +3,15 @@
 #pragma once
 #include "index/outline.h"
 #include "index/records.h"
+#include "platform/filestamp.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vorundel {
@@ -17,6 +20,7 @@ class CollectionLock;
 class IndexPreload;
 class IniFile;
 class MarksJournal;
+class RescuedMarks;
 
 // The collection's own settings keys, read once when it is opened.
 struct CollectionKeys {
@@ -27,9 +31,17 @@ struct CollectionKeys {
     bool sortPic = false; // system/sortpic
 };
 
+// What the user chose when the index could not be saved at exit while it lacked marks.
+struct SaveFailureAnswer {
+    enum class Choice { Retry, SaveCopy, Discard };
+    Choice choice = Choice::Discard;
+    QString copyPath; // SaveCopy: the file the joined outline goes to
+};
+
 class CollectionSession {
 public:
     using Tell = std::function<void(const QString&)>;
+    using AskAfterFailedSave = std::function<SaveFailureAnswer(const QString& question)>;
 
     // folder is made absolute; tell shows the user each message, in the order they arise.
     CollectionSession(const QString& folder, Tell tell);
@@ -55,11 +67,15 @@ public:
     // Records the mark of note d and journals it; a journal that cannot be written is told once.
     void mark(std::int32_t d, std::u16string record);
 
-    // The exit, in this order: join, save the index, remove the journal once the index holds
-    // its marks. Nothing is written by a reader that found the collection open elsewhere.
+    // The exit, in this order: join, save the index, remove the journal once every line of it
+    // is in the saved index or kept elsewhere. An index changed by another program since it was
+    // read is left alone: the outline goes beside it (data.txt.conflict-YYYYMMDD-HHMMSS). When
+    // the index cannot be saved and lacks marks made or restored here, ask decides (none: Discard).
+    // Nothing is written by a reader that found the collection open elsewhere.
     void close();
-    // Saves as close() does, from a joined copy: the session goes on.
+    // Saves as close() does, from a joined copy and without asking: the session goes on.
     void commit();
+    void setAskAfterFailedSave(AskAfterFailedSave ask) { ask_ = std::move(ask); }
 
     // False when another reader holds the collection: this one writes neither index nor settings.
     bool savesIndex() const { return !lockedElsewhere_; }
@@ -72,17 +88,34 @@ public:
     Records records;
 
 private:
+    // Where the latest mark of a note is kept besides this window.
+    enum class Kept { Journal, Rescued, Nowhere };
+
+    enum class Written { Index, Beside, Nothing };
+
     void openJournal();
-    void save(const Outline& joined);
+    void save(const Outline& joined, const AskAfterFailedSave& ask);
+    // Writes the outline to the index, or beside it when another program changed it since it was
+    // read; when neither was written, *why says what failed.
+    Written writeIndex(const Outline& joined, QString* why);
+    bool changedSinceRead() const;
+    // "2 marks are kept in …, 1 only in this window": where the marks the index lacks are.
+    QString whereUnsavedMarksAre(bool exiting) const;
 
     QString folder_;
     Tell tell_;
+    AskAfterFailedSave ask_;
     mutable QString indexPath_;
     std::unique_ptr<CollectionLock> lock_;
     std::unique_ptr<MarksJournal> journal_; // null: marks are not journalled
     QString indexOutside_; // where the index links to, when that is outside the collection
+    std::unique_ptr<RescuedMarks> rescued_;
+    std::optional<FileStamp> stamp_; // the index as read, then as last written
+    std::map<std::int32_t, Kept> unsaved_; // notes marked or restored since the index was written
     bool lockedElsewhere_ = false;
-    bool journalFailed_ = false;
+    std::optional<Kept> lastFailureTold_;
+    // The journal holds lines of an earlier run that are neither applied nor kept as unapplied.
+    bool journalHoldsUnreplayed_ = false;
     bool closed_ = false;
 };
 

@@ -7,6 +7,7 @@ namespace vorundel {
 IndexPreload::IndexPreload(const QString& path)
     : path_(path)
     , thread_([this] {
+        loaded_.stamp = FileStamp::of(path_);
         try {
             loaded_.nodes.LoadFromFile(path_);
         } catch (...) {

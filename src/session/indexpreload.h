@@ -3,11 +3,13 @@
 #pragma once
 #include "index/outline.h"
 #include "index/records.h"
+#include "platform/filestamp.h"
 #include "platform/sidethread.h"
 
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace vorundel {
 
@@ -21,6 +23,7 @@ public:
         Records records;
         std::exception_ptr loadError; // each failure goes where that step reports it
         std::exception_ptr splitError;
+        std::optional<FileStamp> stamp; // the file as it was just before it was read
     };
 
     const QString& path() const { return path_; }

@@ -21,6 +21,7 @@
 #include "ui/matchmodel.h"
 #include "ui/outlinemodel.h"
 #include "ui/pagedecoder.h"
+#include "ui/savefailuredialog.h"
 #include "ui/splitterbar.h"
 #include "ui/viewactions.h"
 #include "ui/windowchrome.h"
@@ -113,6 +114,7 @@ TForm1::TForm1(const QString& programFolder, std::unique_ptr<IndexPreload> prelo
     , pages_(new PageDecoder(this))
     , preload_(std::move(preload))
 {
+    session_.setAskAfterFailedSave(askAfterFailedSave);
     installFontSubstitutions();
     buildControls();
     runHandler([this] { FormCreate(); });

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <functional>
 #include <memory>
@@ -293,3 +296,34 @@ TEST_F(SessionTest, KeysAndWhatEditorModeSaysWhenMarksCannotBeKept)
 }
 
 } // namespace
+
+TEST_F(SessionTest, ARetryAfterSpaceIsFreedSavesAndDropsTheJournal)
+{
+    dir->write(q("data.txt"), kIndex);
+    auto s = openSession();
+    s->mark(1, u"p1.jpg|10|20|");
+    // A full disk for this process: the index rewritten (UTF-16) no longer fits; the user frees
+    // space when asked, then retries.
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 60;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    QStringList asked;
+    s->setAskAfterFailedSave([&](const QString& question) {
+        asked << question;
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        return SaveFailureAnswer { SaveFailureAnswer::Choice::Retry, {} };
+    });
+    s->close();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(q("Of the marks it lacks, 1 in \"%1\" (applied at the next start).").arg(journal())))
+        << asked[0].toStdString();
+    EXPECT_EQ(indexLines(index()), QStringList({ q("Part="), q("\tFirst=p1.jpg|10|20|"), q("\tSecond=p1.jpg") }));
+    EXPECT_FALSE(QFile::exists(journal()));
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+    EXPECT_EQ(dir->entries(), QStringList({ q("data.txt"), q("data.txt.lock") })) << "no conflict copy, no stray file";
+}

@@ -58,15 +58,15 @@ TEST_F(MarksSessionTest, AnEarlierRunsJournalIsAppliedAndReportedInOneMessage)
     EXPECT_TRUE(QFile::exists(journal() + QStringLiteral(".unapplied")));
 }
 
-TEST_F(MarksSessionTest, AnIndexThatIsNotSavedKeepsTheJournalAndSaysSo)
+TEST_F(MarksSessionTest, AnIndexThatIsNotSavedAsksThenKeepsTheJournalAndSaysSo)
 {
     struct Case {
         const char* name;
         void (*spoil)(const QString& index);
-        const char* firstError; // what the save reports, before the journal's message
+        const char* why; // the save's failure, as the question gives it
     };
     const Case cases[] = {
-        { "index deleted", [](const QString& index) { QFile::remove(index); }, nullptr },
+        { "index deleted", [](const QString& index) { QFile::remove(index); }, "it is gone or read-only" },
         { "a folder in its place",
             [](const QString& index) {
                 QFile::remove(index);
@@ -77,6 +77,7 @@ TEST_F(MarksSessionTest, AnIndexThatIsNotSavedKeepsTheJournalAndSaysSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
+        questions.clear();
         QDir(collection.file(QStringLiteral("data.txt"))).removeRecursively();
         QFile::remove(journal());
         collection.writeIndex(kIndex);
@@ -84,13 +85,16 @@ TEST_F(MarksSessionTest, AnIndexThatIsNotSavedKeepsTheJournalAndSaysSo)
         mark(1, 10, 20);
         c.spoil(collection.file(QStringLiteral("data.txt")));
         close();
-        ASSERT_EQ(errors.size(), c.firstError ? 2 : 1) << errors.join(QLatin1Char('\n')).toStdString();
-        if (c.firstError) {
-            EXPECT_TRUE(errors[0].startsWith(QLatin1String(c.firstError))) << errors[0].toStdString();
-        }
-        EXPECT_EQ(errors.last(),
-            QStringLiteral("The index was not saved; this session's marks are kept in \"%1\" for the next start.")
-                .arg(journal()));
+        // Answered Discard: the journal keeps the mark for the next start, and the message says so.
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(
+            questions[0].startsWith(QStringLiteral("The index \"%1\" could not be saved: %2")
+                                        .arg(collection.file(QStringLiteral("data.txt")), QLatin1String(c.why))))
+            << questions[0].toStdString();
+        EXPECT_EQ(errors,
+            QStringList {
+                QStringLiteral("The index was not saved; this session's marks are kept in \"%1\" for the next start.")
+                    .arg(journal()) });
         EXPECT_TRUE(QFile::exists(journal()));
     }
 }

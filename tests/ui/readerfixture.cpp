@@ -5,6 +5,7 @@
 #include "ui/frame1.h"
 #include "ui/outlinemodel.h"
 #include "ui/pagedecoder.h"
+#include "ui/savefailuredialog.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -25,12 +26,17 @@ bool waitForReadAhead(TForm1& form, int timeoutMs)
 void ReaderTest::SetUp()
 {
     vorundel::setErrorSink([this](const QString& m) { errors << m; });
+    vorundel::setSaveFailureAnswerer([this](const QString& question) {
+        questions << question;
+        return vorundel::SaveFailureAnswer {};
+    });
 }
 
 void ReaderTest::TearDown()
 {
     form.reset();
     vorundel::setErrorSink({});
+    vorundel::setSaveFailureAnswerer({});
 }
 
 TForm1& ReaderTest::open()

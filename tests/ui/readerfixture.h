@@ -40,6 +40,7 @@ protected:
 
     Collection collection;
     QStringList errors;
+    QStringList questions; // asked when the index cannot be saved at exit; answered Discard
     std::unique_ptr<TForm1> form;
 };
 

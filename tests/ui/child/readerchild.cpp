@@ -2,15 +2,19 @@
 // The reader's own start-up with a few marks made in it, for tests that end it from outside.
 //
 // readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice] [--hold-at-message]
+//             [--answers A,B,...]
 // Messages go to stdout as "message: <text>" instead of a modal box; with --hold-at-message the
 // first one then waits for the end of stdin, as a modal box waits for the user (a start-up that
-// cannot go on by itself). Once the window is shown and
+// cannot go on by itself). The question asked when the index cannot be saved at exit goes there as
+// "question: <text>"; it is answered from --answers in turn (retry, discard, copy:PATH), Discard
+// once they are used up. Once the window is shown and
 // every mark made, prints "ready" and then: waits for a signal (wait, the default), closes the
 // window (close), aborts (abort), or raises SIGTERM and, once the exit has begun, SIGTERM again
 // (signal-twice).
 #include "ui/errorreporter.h"
 #include "ui/form1.h"
 #include "ui/pagedecoder.h"
+#include "ui/savefailuredialog.h"
 #include "ui/startup.h"
 
 #include <QCoreApplication>
@@ -51,13 +55,14 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fputs("usage: readerchild FOLDER [NODE:X:Y ...] [--then wait|close|abort|signal-twice] "
-                   "[--hold-at-message]\n",
+                   "[--hold-at-message] [--answers A,B]\n",
             stderr);
         return 2;
     }
     std::vector<Mark> marks;
     std::string then = "wait";
     bool holdAtMessage = false;
+    QStringList answers;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         Mark m {};
@@ -65,6 +70,8 @@ int main(int argc, char** argv)
             then = argv[++i];
         else if (a == "--hold-at-message")
             holdAtMessage = true;
+        else if (a == "--answers" && i + 1 < argc)
+            answers = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char(','));
         else if (std::sscanf(a.c_str(), "%d:%d:%d", &m.node, &m.x, &m.y) == 3)
             marks.push_back(m);
         else
@@ -75,6 +82,16 @@ int main(int argc, char** argv)
         static bool held = false;
         if (holdAtMessage && !std::exchange(held, true))
             while (std::fgetc(stdin) != EOF) { }
+    });
+    vorundel::setSaveFailureAnswerer([&answers](const QString& question) {
+        say(QStringLiteral("question: ") + question);
+        using Choice = vorundel::SaveFailureAnswer::Choice;
+        const QString a = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (a == QLatin1String("retry"))
+            return vorundel::SaveFailureAnswer { Choice::Retry, {} };
+        if (a.startsWith(QLatin1String("copy:")))
+            return vorundel::SaveFailureAnswer { Choice::SaveCopy, a.mid(5) };
+        return vorundel::SaveFailureAnswer {};
     });
 
     static int readerArgc = 2;
