@@ -77,10 +77,7 @@ public:
         l.removeAll(QString());
         return l;
     }
-    QStringList rescuedFiles() const
-    {
-        return QDir(path(q("data/vorundel/rescued"))).entryList(QDir::Files);
-    }
+    QStringList rescuedFiles() const { return QDir(path(q("data/vorundel/rescued"))).entryList(QDir::Files); }
 
     // Every file outside the collection, with its bytes.
     std::map<QString, QByteArray> outsideCollection() const
@@ -181,8 +178,8 @@ TEST(SaveFaultsTest, EveryFaultKeepsOrTellsEveryMark)
                 const QString rescued = r.path(q("data/vorundel/rescued/")) + r.rescuedFiles()[0];
                 EXPECT_TRUE(r.rescuedFiles()[0].startsWith(q("collection-"))) << r.rescuedFiles()[0].toStdString();
                 EXPECT_EQ(Root::read(rescued), "2\tFirst\tp1.jpg|10|20|\n");
-                const QString where = QStringLiteral("1 in \"%1\" (applied at the next start), 1 in \"%2\"")
-                                          .arg(r.journal(), rescued);
+                const QString where
+                    = QStringLiteral("1 in \"%1\" (applied at the next start), 1 in \"%2\"").arg(r.journal(), rescued);
                 const QString question = QStringLiteral("question: The index \"%1\" could not be saved: Cannot create "
                                                         "file \"%1\". File too large. Of the marks it lacks, %2. "
                                                         "Retry after freeing space, save a copy elsewhere, or discard?")
@@ -199,8 +196,8 @@ TEST(SaveFaultsTest, EveryFaultKeepsOrTellsEveryMark)
                 EXPECT_FALSE(QFile::exists(r.journal() + q(".unapplied")));
             },
             { q("^config/vorundel/vorundel\\.conf$"), q("^data/vorundel/rescued/collection-[0-9-]+\\.marks$") } },
-        { "the index replaced by a folder: a copy elsewhere holds every mark, the journal stays",
-            nullptr, { q("1:10:20") }, "copy:OUTSIDE/copy.txt", false,
+        { "the index replaced by a folder: a copy elsewhere holds every mark, the journal stays", nullptr,
+            { q("1:10:20") }, "copy:OUTSIDE/copy.txt", false,
             [](Root& r) {
                 QFile::remove(r.index());
                 QDir().mkpath(r.index());
@@ -230,10 +227,12 @@ TEST(SaveFaultsTest, EveryFaultKeepsOrTellsEveryMark)
             {}, nullptr, false, nullptr,
             [](const Root& r, const ReaderRun& run) {
                 ASSERT_EQ(run.told.size(), 2) << run.told.join(u'\n').toStdString();
-                EXPECT_TRUE(run.told[0].startsWith(message(QStringLiteral("Cannot create file \"%1.unapplied\". ").arg(r.journal()))))
+                EXPECT_TRUE(run.told[0].startsWith(
+                    message(QStringLiteral("Cannot create file \"%1.unapplied\". ").arg(r.journal()))))
                     << run.told[0].toStdString();
                 EXPECT_TRUE(run.told[0].endsWith(
-                    QStringLiteral(". The marks of an earlier run stay in \"%1\" for a later start.").arg(r.journal())));
+                    QStringLiteral(". The marks of an earlier run stay in \"%1\" for a later start.")
+                        .arg(r.journal())));
                 EXPECT_EQ(run.told[1],
                     message(QStringLiteral("The index is saved, but \"%1\" is kept: it holds marks of an earlier run "
                                            "that could not be applied nor kept elsewhere.")
@@ -242,18 +241,19 @@ TEST(SaveFaultsTest, EveryFaultKeepsOrTellsEveryMark)
                 EXPECT_EQ(Root::read(r.journal()), "2\tFirst\tp1.jpg|350|1200|\n3\tRenamed\tp1.jpg|1|1|\n");
             },
             { q("^config/vorundel/vorundel\\.conf$") } },
-        { "the index replaced while the reader runs: left alone, the outline saved beside it",
-            nullptr, { q("1:10:20") }, nullptr, false,
+        { "the index replaced while the reader runs: left alone, the outline saved beside it", nullptr,
+            { q("1:10:20") }, nullptr, false,
             [](Root& r) {
                 r.write(q("collection/data.txt.new"), "\xEF\xBB\xBFNew=x.jpg\r\n");
                 QFile::remove(r.index());
                 QFile::rename(r.collection(q("data.txt.new")), r.index());
             },
             [](const Root& r, const ReaderRun& run) {
-                const QStringList conflicts = QDir(r.path(q("collection")))
-                                                  .entryList({ q("data.txt.conflict-*") }, QDir::Files);
+                const QStringList conflicts
+                    = QDir(r.path(q("collection"))).entryList({ q("data.txt.conflict-*") }, QDir::Files);
                 ASSERT_EQ(conflicts.size(), 1);
-                EXPECT_TRUE(QRegularExpression(q("^data\\.txt\\.conflict-[0-9]{8}-[0-9]{6}$")).match(conflicts[0]).hasMatch())
+                EXPECT_TRUE(
+                    QRegularExpression(q("^data\\.txt\\.conflict-[0-9]{8}-[0-9]{6}$")).match(conflicts[0]).hasMatch())
                     << conflicts[0].toStdString();
                 const QString beside = r.collection(conflicts[0]);
                 EXPECT_EQ(run.told,
@@ -290,8 +290,8 @@ TEST(SaveFaultsTest, EveryFaultKeepsOrTellsEveryMark)
         if (f.prepare)
             f.prepare(root);
         Fault fault = f;
-        QByteArray answers = f.answers ? QByteArray(f.answers).replace("OUTSIDE", root.path(q("outside")).toUtf8())
-                                       : QByteArray();
+        QByteArray answers
+            = f.answers ? QByteArray(f.answers).replace("OUTSIDE", root.path(q("outside")).toUtf8()) : QByteArray();
         fault.answers = f.answers ? answers.constData() : nullptr;
         const std::map<QString, QByteArray> before = root.outsideCollection();
         const ReaderRun run = runReaderChild(root, fault);
@@ -315,9 +315,10 @@ TEST(SaveFaultsTest, ASecondReaderWritesNoUnappliedLines)
     const QByteArray index = Root::read(root.index());
     vorundel::CollectionLock first(root.index());
     ASSERT_TRUE(first.held());
-    const ReaderRun run = runReaderChild(root,
-        { "second reader", nullptr, {}, nullptr, false, nullptr, [](const Root&, const ReaderRun&) {}, {} });
-    EXPECT_EQ(run.told, QStringList { message(q("The index is open in another window; this window will not save it.")) });
+    const ReaderRun run = runReaderChild(
+        root, { "second reader", nullptr, {}, nullptr, false, nullptr, [](const Root&, const ReaderRun&) {}, {} });
+    EXPECT_EQ(
+        run.told, QStringList { message(q("The index is open in another window; this window will not save it.")) });
     EXPECT_FALSE(QFile::exists(root.journal() + q(".unapplied")));
     EXPECT_EQ(Root::read(root.journal()), "9\tStale\tp1.jpg|1|1|\n");
     EXPECT_EQ(Root::read(root.index()), index);
