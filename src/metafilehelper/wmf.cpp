@@ -432,8 +432,8 @@ QFont qtFontOf(const wmfFont* font, int pixelSize)
 
 // libwmf places text (centred, right-aligned) and sizes its background box by the width of the
 // string in a font of height 1; its own guess comes from the PostScript fonts it maps the names
-// to, wider or narrower than the faces the text is drawn in, so centred titles ran off the page
-// and boxes covered their neighbours. The width here is that of the face drawn.
+// to, wider or narrower than the faces the text is drawn in, so by it centred titles run off the
+// page and boxes cover their neighbours. The width here is that of the face drawn.
 float qtStringWidth(wmfAPI*, wmfFont* font, char* str)
 {
     if (!str)
