@@ -25,6 +25,28 @@ Collection: %3</translation>
     </message>
 </context>
 <context>
+    <name>CollectionChooser</name>
+    <message>
+        <source>Open a collection folder (with data.txt)</source>
+        <translation>Open a collection folder (with data.txt)</translation>
+    </message>
+    <message>
+        <source>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</source>
+        <translation>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</translation>
+    </message>
+</context>
+<context>
+    <name>LoadPlace</name>
+    <message>
+        <source>(%1, line %2). The outline is shown up to line %3 and will not be saved.</source>
+        <translation>(%1, line %2). The outline is shown up to line %3 and will not be saved.</translation>
+    </message>
+    <message>
+        <source>Outline partial (up to line %1), read-only</source>
+        <translation>Outline partial (up to line %1), read-only</translation>
+    </message>
+</context>
+<context>
     <name>ShortcutList</name>
     <message>
         <source>Ctrl+Z in the search box</source>
@@ -61,13 +83,6 @@ Collection: %3</translation>
     <message>
         <source>Command</source>
         <translation>Command</translation>
-    </message>
-</context>
-<context>
-    <name>Startup</name>
-    <message>
-        <source>Open a collection folder (with data.txt)</source>
-        <translation>Open a collection folder (with data.txt)</translation>
     </message>
 </context>
 <context>
@@ -209,6 +224,10 @@ Collection: %3</translation>
         <source>編輯模式 — marks this session: %1</source>
         <translation>Editor mode — marks this session: %1</translation>
     </message>
+    <message>
+        <source>Bookmarks: %1</source>
+        <translation>Bookmarks: %1</translation>
+    </message>
 </context>
 <context>
     <name>vorundel::WindowChrome</name>
@@ -271,6 +290,18 @@ Collection: %3</translation>
     <message>
         <source>Page image %1, no spot marked</source>
         <translation>Page image %1, no spot marked</translation>
+    </message>
+    <message>
+        <source>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</source>
+        <translation>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Bookmark set: %1</source>
+        <translation>Bookmark set: %1</translation>
+    </message>
+    <message>
+        <source>Bookmark removed: %1</source>
+        <translation>Bookmark removed: %1</translation>
     </message>
 </context>
 <context>

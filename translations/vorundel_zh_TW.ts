@@ -25,6 +25,28 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>CollectionChooser</name>
+    <message>
+        <source>Open a collection folder (with data.txt)</source>
+        <translation>開啟筆記資料夾（內含 data.txt）</translation>
+    </message>
+    <message>
+        <source>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</source>
+        <translation>「%1」不是筆記資料夾：找不到目錄檔「%2」。請選擇含有 data.txt 的資料夾</translation>
+    </message>
+</context>
+<context>
+    <name>LoadPlace</name>
+    <message>
+        <source>(%1, line %2). The outline is shown up to line %3 and will not be saved.</source>
+        <translation>（%1，第 %2 行）。目錄只顯示到第 %3 行，且不會儲存。</translation>
+    </message>
+    <message>
+        <source>Outline partial (up to line %1), read-only</source>
+        <translation>目錄不完整（到第 %1 行），唯讀</translation>
+    </message>
+</context>
+<context>
     <name>ShortcutList</name>
     <message>
         <source>Ctrl+Z in the search box</source>
@@ -61,13 +83,6 @@ Qt %2
     <message>
         <source>Command</source>
         <translation>指令</translation>
-    </message>
-</context>
-<context>
-    <name>Startup</name>
-    <message>
-        <source>Open a collection folder (with data.txt)</source>
-        <translation>開啟筆記資料夾（內含 data.txt）</translation>
     </message>
 </context>
 <context>
@@ -209,6 +224,10 @@ Qt %2
         <source>編輯模式 — marks this session: %1</source>
         <translation>編輯模式 — 本次標記：%1</translation>
     </message>
+    <message>
+        <source>Bookmarks: %1</source>
+        <translation>書籤：%1</translation>
+    </message>
 </context>
 <context>
     <name>vorundel::WindowChrome</name>
@@ -271,6 +290,18 @@ Qt %2
     <message>
         <source>Page image %1, no spot marked</source>
         <translation>頁面圖檔 %1，未標記位置</translation>
+    </message>
+    <message>
+        <source>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</source>
+        <translation>已移除書籤：第 %1 行已不是「%2」。</translation>
+    </message>
+    <message>
+        <source>Bookmark set: %1</source>
+        <translation>已加入書籤：%1</translation>
+    </message>
+    <message>
+        <source>Bookmark removed: %1</source>
+        <translation>已移除書籤：%1</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "platform/fileattributes.h"
 #include "platform/outsidelink.h"
 #include "session/indexpreload.h"
+#include "session/loadplace.h"
 #include "session/rescuedmarks.h"
 #include "settings/inifile.h"
 
@@ -41,6 +42,7 @@ CollectionSession::CollectionSession(const QString& folder, Tell tell)
 }
 
 CollectionSession::~CollectionSession() = default;
+CollectionSession& CollectionSession::operator=(CollectionSession&& next) noexcept = default;
 
 QString CollectionSession::indexPathIn(const QString& folder)
 {
@@ -76,7 +78,7 @@ void CollectionSession::open(std::unique_ptr<IndexPreload> preload)
             if (loaded->loadError)
                 std::rethrow_exception(loaded->loadError);
         },
-        tell_);
+        [this](const QString& message) { tell_(LoadPlace::told(message, nodes, indexPath())); });
     if (!indexOutside_.isEmpty())
         tell_(QStringLiteral("The index \"%1\" is a link to \"%2\", outside the collection folder; it is shown "
                              "read-only. To allow saving it, replace the link by the file.")

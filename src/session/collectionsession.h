@@ -48,6 +48,8 @@ public:
     ~CollectionSession();
     CollectionSession(const CollectionSession&) = delete;
     CollectionSession& operator=(const CollectionSession&) = delete;
+    // A window opening another collection: nodes and records stay the same objects.
+    CollectionSession& operator=(CollectionSession&& next) noexcept;
 
     // The index file of a collection folder: data.txt in any case.
     static QString indexPathIn(const QString& folder);

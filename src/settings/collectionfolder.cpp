@@ -18,12 +18,12 @@ namespace {
 const QString kSection = QStringLiteral("reader");
 const QString kLastKey = QStringLiteral("last");
 
+} // namespace
+
 bool holdsIndex(const QString& folder)
 {
     return !folder.isEmpty() && regularFileExists(resolveCasePath(folder, QStringLiteral("data.txt")));
 }
-
-} // namespace
 
 QString readerConfigPath()
 {

@@ -10,6 +10,9 @@ namespace vorundel {
 // The user's own reader settings (not a collection's): <config>/vorundel/vorundel.conf.
 QString readerConfigPath();
 
+// True when folder holds an index file (data.txt, in any case) that is a regular file.
+bool holdsIndex(const QString& folder);
+
 // In this order: folderArgument when non-empty; executableFolder when it holds data.txt (a
 // collection carried with its own binary); the folder last opened, when it still holds data.txt;
 // else askUser(). An empty answer (the user cancelled) falls back to executableFolder, so the

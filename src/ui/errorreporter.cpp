@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 
 namespace vorundel {
 
@@ -17,7 +18,41 @@ std::function<void(const QString&)>& sink()
     return s;
 }
 
+struct Held {
+    bool on = false;
+    QStringList messages;
+};
+
+Held& held()
+{
+    static Held h;
+    return h;
+}
+
+void show(const QString& text)
+{
+    if (sink()) {
+        sink()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
+    box.exec();
+}
+
 } // namespace
+
+void holdReports()
+{
+    held().on = true;
+}
+
+void releaseReports()
+{
+    held().on = false;
+    // A message shown may come back here through a nested event loop; each is taken once.
+    while (!held().messages.isEmpty() && !held().on)
+        show(held().messages.takeFirst());
+}
 
 QString applicationTitle()
 {
@@ -37,12 +72,11 @@ void reportError(const QString& message)
     QString text = message;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    if (sink()) {
-        sink()(text);
+    if (held().on) {
+        held().messages << text;
         return;
     }
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
-    box.exec();
+    show(text);
 }
 
 void setErrorSink(std::function<void(const QString&)> s)

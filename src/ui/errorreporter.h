@@ -13,6 +13,11 @@ QString applicationTitle();
 // Adds the final "." when missing and shows the message (error icon, application title).
 void reportError(const QString& message);
 
+// While held, messages wait (in order) instead of being shown: the start-up holds them until
+// the main window is up, so that no message box stands over the splash.
+void holdReports();
+void releaseReports();
+
 // Tests collect messages instead of opening a modal box; an empty function restores the box.
 void setErrorSink(std::function<void(const QString&)> sink);
 

@@ -312,6 +312,28 @@ void TForm1::FormDestroy()
     settings_.reset();
 }
 
+void TForm1::openCollection(const QString& folder)
+{
+    // This collection ends as at exit; the other starts as at start-up, in this window.
+    FormDestroy();
+    pending_.reset();
+    pages_->cancel();
+    Frame11->currentImage.clear();
+    Frame11->blank();
+    Frame11->Image1->resize(193, 185);
+    {
+        const QSignalBlocker quiet(TntEdit1);
+        TntEdit1->clear();
+    }
+    matchModel_->clear();
+    matchModel_->setSorted(false);
+    session_ = CollectionSession(folder, reportError);
+    destroyed_ = false;
+    tv->show();
+    runHandler([this] { FormCreate(); });
+    chrome_->collectionOpened();
+}
+
 void TForm1::commitData()
 {
     if (destroyed_)
@@ -576,8 +598,7 @@ void TForm1::MarkPosition(int X, int Y)
     place.image = Frame11->currentImage.toStdU16String();
     place.x = X;
     place.y = Y;
-    session_.mark(d, FormatRecord(place));
-    chrome_->markMade();
+    chrome_->mark(d, FormatRecord(place));
     const int next = nodes.next(node);
     if (next >= 0) {
         selectNode(next);

@@ -82,6 +82,8 @@ public:
 
     void FormCreate();
     void FormDestroy();
+    // Ends this collection as the exit does and opens the one in folder in this window.
+    void openCollection(const QString& folder);
     // The session manager's request: save what FormDestroy saves, and go on running.
     void commitData();
 
@@ -143,6 +145,7 @@ public:
 
     const QString& programFolder() const { return session_.folder(); }
     const vorundel::CollectionSession& session() const { return session_; }
+    vorundel::CollectionSession& session() { return session_; }
     vorundel::OutlineModel* outlineModel() const { return outlineModel_; }
     vorundel::MatchModel* matchModel() const { return matchModel_; }
     vorundel::PageDecoder* pageDecoder() const { return pages_; }

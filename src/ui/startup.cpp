@@ -10,6 +10,7 @@
 #include "settings/collectionfolder.h"
 #include "settings/readerpreferences.h"
 #include "ui/afterfirstpaint.h"
+#include "ui/collectionchooser.h"
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSessionManager>
@@ -67,12 +67,18 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     installInterfaceLanguage(interfaceLanguage());
     QString folder = plan.folder;
     if (plan.askUser()) {
-        // Cancelled: the executable's folder, so the missing data.txt is reported as anywhere.
-        const QString chosen = QFileDialog::getExistingDirectory(
-            nullptr, QCoreApplication::translate("Startup", "Open a collection folder (with data.txt)"));
-        folder = QDir::cleanPath(QDir(chosen.isEmpty() ? executableFolder() : chosen).absolutePath());
-        preload = std::make_unique<IndexPreload>(CollectionSession::indexPathIn(folder));
+        // Cancelled: the reader ends, having nothing to show.
+        folder = CollectionChooser::folderDialog()(nullptr, QString());
+        if (folder.isEmpty())
+            return 0;
     }
+    // A folder without data.txt opens no window: the user is told and asked again, or cancels.
+    folder = CollectionChooser::untilCollection(folder, nullptr);
+    if (folder.isEmpty())
+        return 0;
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!preload || preload->path() != CollectionSession::indexPathIn(folder))
+        preload = std::make_unique<IndexPreload>(CollectionSession::indexPathIn(folder));
     const QString indexPath = preload->path();
 
     // The splash is painted before the long load in the main window's creation; FormCreate takes
@@ -81,6 +87,8 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents();
+    // What the creation has to say waits until the window is up.
+    holdReports();
     TForm1 form(folder, std::move(preload));
     exitSignals.start([&exitRequested](int) {
         exitRequested = true;
@@ -91,9 +99,12 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     // Written once the window is on the screen: the file is written safely, with fsync, a few
     // milliseconds the start-up need not wait for. Before the program ends in any case.
     AfterFirstPaint remember(form, [&folder, exists = QFileInfo::exists(indexPath)] {
-        if (exists)
+        if (exists) {
             rememberCollectionFolder(folder);
+            addRecentCollection(folder);
+        }
     });
+    AfterFirstPaint tell(form, [] { releaseReports(); });
 
     form.show();
     form.TntEdit1->setFocus();

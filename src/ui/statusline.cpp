@@ -34,7 +34,7 @@ StatusLine::StatusLine(QWidget* parent)
     addPermanentWidget(editor_);
     outline_->hide();
     editor_->hide();
-    note_->setText(tr("Choose a note in the outline, or type in the search box."));
+    showNote({});
 }
 
 QString StatusLine::missingPageText(const NoteStatus& status)
@@ -48,6 +48,10 @@ QString StatusLine::missingPageText(const NoteStatus& status)
 
 void StatusLine::showNote(const NoteStatus& status)
 {
+    if (status.count == 0 && status.title.isEmpty() && !status.heading) {
+        note_->setText(tr("Choose a note in the outline, or type in the search box."));
+        return;
+    }
     QStringList parts;
     QStringList path = status.above;
     if (status.heading) {
@@ -81,6 +85,11 @@ void StatusLine::showMatches(int count)
 void StatusLine::showPageImages(int count)
 {
     list_->setText(tr("Page images: %1").arg(count));
+}
+
+void StatusLine::showBookmarks(int count)
+{
+    list_->setText(tr("Bookmarks: %1").arg(count));
 }
 
 void StatusLine::setEditorMode(bool on, int marks)

@@ -32,6 +32,7 @@ public:
     void showUnreadablePage(const QString& path);
     void showMatches(int count);
     void showPageImages(int count);
+    void showBookmarks(int count);
     // The permanent indicator; marks is the number made in this session.
     void setEditorMode(bool on, int marks);
     // A permanent notice of the outline (partial, read-only); empty hides it.

@@ -3,14 +3,18 @@
 
 #include "index/outlineplace.h"
 #include "links/documentcommand.h"
+#include "session/loadplace.h"
+#include "settings/collectionfolder.h"
 #include "settings/readerpreferences.h"
 #include "ui/aboutbox.h"
+#include "ui/collectionchooser.h"
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/mainmenu.h"
 #include "ui/matchmodel.h"
+#include "ui/outlinemodel.h"
 #include "ui/pagebanner.h"
 #include "ui/pagedecoder.h"
 #include "ui/shortcutlist.h"
@@ -20,11 +24,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 namespace vorundel {
@@ -83,6 +91,14 @@ void WindowChrome::nameControls()
 
 void WindowChrome::connectCommands()
 {
+    connect(menu_->openFolder, &QAction::triggered, this, [this] { chooseFolder(); });
+    connect(menu_, &MainMenu::recentChosen, this, [this](const QString& folder) { openFolder(folder); });
+    connect(menu_->undoMark, &QAction::triggered, this, [this] { runHandler([&] { undoMark(); }); });
+    connect(menu_->redoMark, &QAction::triggered, this, [this] { runHandler([&] { redoMark(); }); });
+    connect(menu_->toggleBookmark, &QAction::triggered, this, [this] { runHandler([&] { toggleBookmark(); }); });
+    connect(menu_->listBookmarks, &QAction::triggered, this, [this] { runHandler([&] { listBookmarks(); }); });
+    form_.setAcceptDrops(true);
+    form_.installEventFilter(this);
     connect(menu_->showMenuBar, &QAction::toggled, this, [this](bool shown) {
         showMenuBar(shown);
         setMenuBarShown(shown);
@@ -118,17 +134,115 @@ void WindowChrome::showMenuBar(bool shown)
 void WindowChrome::collectionOpened()
 {
     noteCount_ = -1;
-    marks_ = 0;
+    history_.clear();
     menu_->menu(MainMenu::Place::Edit)->menuAction()->setVisible(form_.isAdmin);
-    menu_->undoMark->setEnabled(form_.isAdmin);
-    menu_->redoMark->setEnabled(form_.isAdmin);
-    status_->setEditorMode(form_.isAdmin, marks_);
+    showEditorMode();
+    status_->setOutlineNotice(LoadPlace::notice(form_.nodes));
+    status_->showNote({});
+    status_->showMatches(0);
+    banner_->say({});
+    marker_->hide();
+    bookmarks_.open(form_.programFolder(), form_.nodes);
+    QStringList dropped;
+    for (const StoredBookmark& b : bookmarks_.dropped())
+        dropped << tr("Bookmark dropped: line %1 no longer shows \"%2\".").arg(b.line).arg(b.text);
+    if (!dropped.isEmpty())
+        status_->tell(dropped.join(QLatin1Char(' ')));
 }
 
-void WindowChrome::markMade()
+void WindowChrome::showEditorMode()
 {
-    ++marks_;
-    status_->setEditorMode(form_.isAdmin, marks_);
+    menu_->undoMark->setEnabled(form_.isAdmin && history_.canUndo());
+    menu_->redoMark->setEnabled(form_.isAdmin && history_.canRedo());
+    status_->setEditorMode(form_.isAdmin, history_.marksInForce());
+}
+
+void WindowChrome::mark(std::int32_t d, std::u16string record)
+{
+    history_.mark(form_.session(), d, std::move(record));
+    showEditorMode();
+}
+
+void WindowChrome::undoMark()
+{
+    if (!form_.isAdmin)
+        return;
+    if (const auto d = history_.undo(form_.session()))
+        showAfterUndo(*d);
+}
+
+void WindowChrome::redoMark()
+{
+    if (!form_.isAdmin)
+        return;
+    if (const auto d = history_.redo(form_.session()))
+        showAfterUndo(*d);
+}
+
+void WindowChrome::showAfterUndo(std::int32_t d)
+{
+    showEditorMode();
+    form_.selectNode(d);
+    form_.tv->scrollTo(form_.outlineModel()->indexOfNode(d));
+    form_.ShowNote();
+}
+
+void WindowChrome::toggleBookmark()
+{
+    const int node = form_.selectedNode();
+    if (node < 0)
+        return;
+    const QString title = textOf(form_.nodes.text(node));
+    status_->tell(bookmarks_.toggle(node) ? tr("Bookmark set: %1").arg(title) : tr("Bookmark removed: %1").arg(title));
+}
+
+void WindowChrome::listBookmarks()
+{
+    std::vector<std::int32_t> nodes;
+    for (const int node : bookmarks_.nodes())
+        nodes.push_back(node);
+    {
+        // The list shows bookmarks, not what the search box holds.
+        const QSignalBlocker quiet(form_.TntEdit1);
+        form_.TntEdit1->clear();
+    }
+    form_.matchModel()->setNodeMatches(std::move(nodes));
+    status_->showBookmarks(form_.matchModel()->rowCount());
+}
+
+void WindowChrome::chooseFolder()
+{
+    const QString chosen = ask_(&form_, form_.programFolder());
+    if (!chosen.isEmpty())
+        openFolder(chosen);
+}
+
+void WindowChrome::openFolder(const QString& folder)
+{
+    const QString chosen = CollectionChooser::untilCollection(folder, &form_, ask_);
+    if (chosen.isEmpty())
+        return;
+    form_.openCollection(chosen);
+    rememberCollectionFolder(chosen);
+    addRecentCollection(chosen);
+    menu_->setRecent(recentCollections());
+}
+
+bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &form_ && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        const QString folder = urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            // After the drop has ended: opening may ask with a dialog of its own.
+            QTimer::singleShot(0, this, [this, folder] { openFolder(folder); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 NoteStatus WindowChrome::statusOf(int node) const

@@ -225,7 +225,8 @@ TEST_F(SessionTest, AnIndexThatCannotBeWrittenBackIsNeverWrittenNorJournalled)
         { "a level error",
             "\xEF\xBB\xBF"
             "A=p.jpg\r\n\t\t\tToo deep\r\n",
-            "Invalid level (3) for item \"Too deep\"" },
+            "Invalid level (3) for item \"Too deep\" (data.txt, line 2). The outline is shown up to line 1 and will "
+            "not be saved." },
         { "bytes that are not UTF-8 behind the UTF-8 mark",
             "\xEF\xBB\xBF"
             "A=p\xFF.jpg\r\n",

@@ -37,7 +37,10 @@ TEST_F(StartExitTest, AnInvalidLevelShowsThePartAndNeverWritesItBack)
     const QByteArray before = collection.readIndexBytes();
     open();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QStringLiteral("Invalid level (3) for item \"Too deep\"."));
+    // The message the load gives, then where it stopped.
+    EXPECT_EQ(errors[0],
+        QStringLiteral("Invalid level (3) for item \"Too deep\" (data.txt, line 2). The outline is shown up to line 1 "
+                       "and will not be saved."));
     EXPECT_EQ(form->nodes.count(), 1);
     EXPECT_EQ(form->nodes.data(0), 0);
     close();
