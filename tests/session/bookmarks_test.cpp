@@ -59,15 +59,14 @@ TEST_F(BookmarksTest, ToggledKeptAndListedInTheOrderMade)
 
 TEST_F(BookmarksTest, ABookmarkWhoseLineNoLongerShowsItsTextIsDropped)
 {
-    storeBookmarks(collection.path(),
-        { { 1, q("A") }, { 2, q("B") }, { 3, q("C") }, { 9, q("past the end") }, { 1, q("A") } });
+    storeBookmarks(
+        collection.path(), { { 1, q("A") }, { 2, q("B") }, { 3, q("C") }, { 9, q("past the end") }, { 1, q("A") } });
     // A line was put in before B: B and C moved down.
     const Outline t = tree({ u"A", u"new", u"B", u"C" });
     Bookmarks b;
     b.open(collection.path(), t);
     EXPECT_EQ(b.nodes(), std::vector<int>({ 0 }));
-    EXPECT_EQ(b.dropped(),
-        std::vector<StoredBookmark>({ { 2, q("B") }, { 3, q("C") }, { 9, q("past the end") } }));
+    EXPECT_EQ(b.dropped(), std::vector<StoredBookmark>({ { 2, q("B") }, { 3, q("C") }, { 9, q("past the end") } }));
     // Dropped for good: the next opening drops nothing more.
     EXPECT_EQ(storedBookmarks(collection.path()), std::vector<StoredBookmark>({ { 1, q("A") } }));
     Bookmarks next;

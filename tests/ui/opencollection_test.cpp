@@ -258,8 +258,8 @@ TEST(CollectionChooserTest, AsksUntilAFolderHoldsDataTxt)
         SCOPED_TRACE(c.start.toStdString() + " " + c.answers.join(q(",")).toStdString());
         told.clear();
         QStringList answers = c.answers;
-        const QString chosen = vorundel::CollectionChooser::untilCollection(
-            c.start, nullptr, [&](QWidget*, const QString&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
+        const QString chosen = vorundel::CollectionChooser::untilCollection(c.start, nullptr,
+            [&](QWidget*, const QString&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(told.size(), c.told);
     }

@@ -82,8 +82,9 @@ TEST_F(WindowChromeTest, StatusLineAndBannerTellTheNoteShown)
         clickNode(c.node);
         EXPECT_EQ(status().noteText(), q(c.note));
         EXPECT_EQ(banner().isVisible(), *c.banner != 0);
-        if (*c.banner)
+        if (*c.banner) {
             EXPECT_EQ(banner().text(), q(c.banner));
+        }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -190,10 +191,12 @@ TEST_F(WindowChromeTest, AccessibleNamesAndTooltips)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget->objectName().toStdString());
         EXPECT_EQ(name(c.widget), q(c.name));
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(description(c.widget), q(c.description));
-        if (c.tooltip)
+        }
+        if (c.tooltip) {
             EXPECT_EQ(c.widget->toolTip(), q(c.tooltip));
+        }
     }
     EXPECT_EQ(form->Label1->buddy(), form->TntEdit1);
 }
