@@ -25,6 +25,12 @@ bool holdsIndex(const QString& folder)
     return !folder.isEmpty() && regularFileExists(resolveCasePath(folder, QStringLiteral("data.txt")));
 }
 
+bool namesIndex(const QString& folder)
+{
+    return !folder.isEmpty()
+        && queryFileAccess(resolveCasePath(folder, QStringLiteral("data.txt"))) != FileAccess::Missing;
+}
+
 QString readerConfigPath()
 {
     return userConfigDir() + QStringLiteral("/vorundel/vorundel.conf");

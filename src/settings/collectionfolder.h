@@ -13,6 +13,10 @@ QString readerConfigPath();
 // True when folder holds an index file (data.txt, in any case) that is a regular file.
 bool holdsIndex(const QString& folder);
 
+// True when folder has an entry named data.txt (in any case), whatever it is: one that is no
+// regular file is for the index's load to refuse with its own message.
+bool namesIndex(const QString& folder);
+
 // In this order: folderArgument when non-empty; executableFolder when it holds data.txt (a
 // collection carried with its own binary); the folder last opened, when it still holds data.txt;
 // else askUser(). An empty answer (the user cancelled) falls back to executableFolder, so the

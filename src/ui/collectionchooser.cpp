@@ -27,7 +27,7 @@ QString CollectionChooser::noIndexMessage(const QString& folder)
 
 QString CollectionChooser::untilCollection(QString folder, QWidget* parent, const Ask& ask)
 {
-    while (!holdsIndex(folder)) {
+    while (!namesIndex(folder)) {
         reportError(noIndexMessage(folder));
         const QString from = QFileInfo(folder).isDir() ? folder : QString();
         folder = ask(parent, from);

@@ -17,8 +17,8 @@ public:
     using Ask = std::function<QString(QWidget* parent, const QString& from)>;
     static Ask folderDialog();
 
-    // While folder holds no data.txt: tells what was looked for and asks again. The folder that
-    // holds one, or empty when the user cancelled.
+    // While folder has no data.txt: tells what was looked for and asks again. The folder that
+    // has one (of any kind: the load refuses what is not a file), or empty when the user cancelled.
     static QString untilCollection(QString folder, QWidget* parent, const Ask& ask = folderDialog());
     // What the reader says of a folder without data.txt.
     static QString noIndexMessage(const QString& folder);

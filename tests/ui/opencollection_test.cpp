@@ -238,7 +238,7 @@ TEST(CollectionChooserTest, AsksUntilAFolderHoldsDataTxt)
 {
     QTemporaryDir good, bad;
     QFile(good.filePath(q("DATA.TXT"))).open(QIODevice::WriteOnly);
-    QDir(bad.path()).mkdir(q("data.txt")); // a folder where the file should be
+    QDir(bad.path()).mkdir(q("Data.txt.d"));
     QStringList told;
     vorundel::setErrorSink([&](const QString& m) { told << m; });
     struct Case {
