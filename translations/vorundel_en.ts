@@ -347,4 +347,31 @@ Collection: %3</translation>
         <translation>Leave Full Screen</translation>
     </message>
 </context>
+<context>
+    <name>vorundel::ReadingKeys</name>
+    <message>
+        <source>Next Note</source>
+        <translation>Next Note</translation>
+    </message>
+    <message>
+        <source>Previous Note</source>
+        <translation>Previous Note</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Next Pane</source>
+        <translation>Next Pane</translation>
+    </message>
+    <message>
+        <source>Previous Pane</source>
+        <translation>Previous Pane</translation>
+    </message>
+</context>
 </TS>

@@ -347,4 +347,31 @@ Qt %2
         <translation>離開全螢幕</translation>
     </message>
 </context>
+<context>
+    <name>vorundel::ReadingKeys</name>
+    <message>
+        <source>Next Note</source>
+        <translation>下一則筆記</translation>
+    </message>
+    <message>
+        <source>Previous Note</source>
+        <translation>上一則筆記</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Next Pane</source>
+        <translation>下一個窗格</translation>
+    </message>
+    <message>
+        <source>Previous Pane</source>
+        <translation>上一個窗格</translation>
+    </message>
+</context>
 </TS>

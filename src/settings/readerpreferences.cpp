@@ -23,11 +23,17 @@ QString absoluteFolder(const QString& folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
-// A folder's path may hold "]" or "=", which a section name cannot: it is percent-encoded.
+// A section of one collection's: a folder's path may hold "]" or "=", which a section name
+// cannot, so it is percent-encoded.
+QString collectionSection(const QString& kind, const QString& folder)
+{
+    return kind + QLatin1Char(' ')
+        + QString::fromLatin1(QUrl::toPercentEncoding(absoluteFolder(folder), QByteArrayLiteral("/")));
+}
+
 QString bookmarkSection(const QString& folder)
 {
-    return QStringLiteral("bookmarks ")
-        + QString::fromLatin1(QUrl::toPercentEncoding(absoluteFolder(folder), QByteArrayLiteral("/")));
+    return collectionSection(QStringLiteral("bookmarks"), folder);
 }
 
 template <typename Write> void writeIgnoringFailure(Write write)
@@ -110,6 +116,56 @@ void storeBookmarks(const QString& collectionFolder, const std::vector<StoredBoo
         for (const StoredBookmark& b : bookmarks)
             f.WriteString(section, QString::number(++i), QString::number(b.line) + QLatin1Char('|') + b.text);
         f.WriteInteger(section, kCount, i);
+    });
+}
+
+bool resumeEnabled()
+{
+    return IniFile(readerConfigPath()).ReadBool(kReader, QStringLiteral("resume"), true);
+}
+
+std::optional<ResumePoint> resumePoint(const QString& collectionFolder)
+{
+    const IniFile file(readerConfigPath());
+    const QString section = collectionSection(QStringLiteral("resume"), collectionFolder);
+    ResumePoint p;
+    p.line = file.ReadInteger(section, QStringLiteral("line"), 0);
+    if (p.line <= 0)
+        return std::nullopt;
+    p.text = file.ReadString(section, QStringLiteral("text"), QString());
+    p.horizontal = file.ReadInteger(section, QStringLiteral("horizontal"), 0);
+    p.vertical = file.ReadInteger(section, QStringLiteral("vertical"), 0);
+    p.zoom = file.ReadString(section, QStringLiteral("zoom"), QString());
+    return p;
+}
+
+void storeResumePoint(const QString& collectionFolder, const ResumePoint& p)
+{
+    if (resumePoint(collectionFolder) == p)
+        return;
+    const QString section = collectionSection(QStringLiteral("resume"), collectionFolder);
+    writeIgnoringFailure([&](IniFile& f) {
+        f.WriteInteger(section, QStringLiteral("line"), p.line);
+        f.WriteString(section, QStringLiteral("text"), p.text);
+        f.WriteInteger(section, QStringLiteral("horizontal"), p.horizontal);
+        f.WriteInteger(section, QStringLiteral("vertical"), p.vertical);
+        f.WriteString(section, QStringLiteral("zoom"), p.zoom);
+    });
+}
+
+bool windowWasMaximized(const QString& collectionFolder)
+{
+    return IniFile(readerConfigPath())
+        .ReadBool(collectionSection(QStringLiteral("window"), collectionFolder), QStringLiteral("maximized"), false);
+}
+
+void storeWindowMaximized(const QString& collectionFolder, bool maximized)
+{
+    if (windowWasMaximized(collectionFolder) == maximized)
+        return;
+    writeIgnoringFailure([&](IniFile& f) {
+        f.WriteInteger(collectionSection(QStringLiteral("window"), collectionFolder), QStringLiteral("maximized"),
+            maximized ? 1 : 0);
     });
 }
 

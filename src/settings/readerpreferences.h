@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vorundel {
@@ -34,5 +35,23 @@ struct StoredBookmark {
 // The bookmarks of one collection, in the order they were made.
 std::vector<StoredBookmark> storedBookmarks(const QString& collectionFolder);
 void storeBookmarks(const QString& collectionFolder, const std::vector<StoredBookmark>& bookmarks);
+
+// [reader] resume: where the user left a collection is reopened unless set to 0.
+bool resumeEnabled();
+// Where the user left a collection: the index line (from 1) and the text it showed, the page
+// view's scroll position and zoom ("natural", "width", "page" or a percentage).
+struct ResumePoint {
+    int line = 0;
+    QString text;
+    int horizontal = 0;
+    int vertical = 0;
+    QString zoom;
+    bool operator==(const ResumePoint&) const = default;
+};
+std::optional<ResumePoint> resumePoint(const QString& collectionFolder);
+void storeResumePoint(const QString& collectionFolder, const ResumePoint& point);
+// Whether the main window was maximised when it last closed on a collection.
+bool windowWasMaximized(const QString& collectionFolder);
+void storeWindowMaximized(const QString& collectionFolder, bool maximized);
 
 } // namespace vorundel

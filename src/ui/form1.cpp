@@ -11,6 +11,7 @@
 #include "platform/fileattributes.h"
 #include "session/indexpreload.h"
 #include "settings/inifile.h"
+#include "settings/readerpreferences.h"
 #include "settings/settings.h"
 #include "ui/citingnotes.h"
 #include "ui/documentopener.h"
@@ -21,6 +22,7 @@
 #include "ui/matchmodel.h"
 #include "ui/outlinemodel.h"
 #include "ui/pagedecoder.h"
+#include "ui/readingkeys.h"
 #include "ui/savefailuredialog.h"
 #include "ui/splitterbar.h"
 #include "ui/viewactions.h"
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -60,10 +64,11 @@ public:
     {
     }
     QString componentName() const override { return w_.objectName(); }
-    int left() const override { return w_.x(); }
-    int top() const override { return w_.y(); }
-    int width() const override { return w_.width(); }
-    int height() const override { return w_.height(); }
+    // A maximised or full-screen window keeps the bounds it will have again when it is neither.
+    int left() const override { return whole() ? w_.normalGeometry().x() : w_.x(); }
+    int top() const override { return whole() ? w_.normalGeometry().y() : w_.y(); }
+    int width() const override { return whole() ? w_.normalGeometry().width() : w_.width(); }
+    int height() const override { return whole() ? w_.normalGeometry().height() : w_.height(); }
     void setLeft(int v) override
     {
         if (v != w_.x())
@@ -86,6 +91,10 @@ public:
     }
 
 private:
+    bool whole() const
+    {
+        return (w_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && w_.normalGeometry().isValid();
+    }
     QWidget& w_;
 };
 
@@ -241,6 +250,7 @@ void TForm1::buildControls()
     Frame11->setFont(text);
     outer->addWidget(Frame11, 1);
     viewActions = new ViewActions(Frame11, this);
+    readingKeys = new ReadingKeys(*this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -266,6 +276,8 @@ void TForm1::buildControls()
     chrome_ = new WindowChrome(*this);
     for (QAction* a : viewActions->menuActions())
         chrome_->menu()->insert(MainMenu::Place::View, a);
+    for (QAction* a : readingKeys->menuActions())
+        chrome_->menu()->insert(MainMenu::Place::Go, a);
 }
 
 void TForm1::FormCreate()
@@ -283,6 +295,9 @@ void TForm1::FormCreate()
     imgFolder = keys.imgFolder;
     FormBounds bounds(*this);
     RestoreFormBounds(*settings_, bounds);
+    keepOnScreen();
+    if (windowWasMaximized(session_.folder()))
+        setWindowState(windowState() | Qt::WindowMaximized);
     tv->setFixedWidth(settings_->ReadInteger(QStringLiteral("window"), QStringLiteral("tv.width"), 480));
     Panel2->setFixedHeight(settings_->ReadInteger(QStringLiteral("window"), QStringLiteral("panel2.height"), 150));
     chmFile = keys.chmFile;
@@ -290,6 +305,10 @@ void TForm1::FormCreate()
     isAdmin = keys.isAdmin;
     sortPic = keys.sortPic;
     Frame11->setLook(rememberedLook());
+    // Once the window is up, so the tree and the page view have their sizes; a note shown before
+    // that (the user was quicker) is where the reader is.
+    resumeDue_ = true;
+    QTimer::singleShot(0, this, [this] { runHandler([&] { resumeWhereLeft(); }); });
     if (!citations_)
         citations_ = new CollectionCitations(nodes, this);
     citations_->setCitedFile(session_.folder(), chmFile);
@@ -364,6 +383,57 @@ void TForm1::saveReaderKeys()
     if (!session_.savesIndex())
         return;
     runHandler([this] { rememberLook(Frame11->look()); });
+    runHandler([this] { storeWindowMaximized(session_.folder(), windowState() & Qt::WindowMaximized); });
+    const int node = selectedNode();
+    if (node < 0 || !resumeEnabled())
+        return;
+    runHandler([&] {
+        storeResumePoint(session_.folder(),
+            { node + 1, QString::fromStdU16String(std::u16string(nodes.text(node))), Frame11->horizontalPosition(),
+                Frame11->verticalPosition(), Frame11->look().zoomText() });
+    });
+}
+
+void TForm1::resumeWhereLeft()
+{
+    if (!std::exchange(resumeDue_, false) || !resumeEnabled())
+        return;
+    const std::optional<ResumePoint> point = resumePoint(session_.folder());
+    // Only where that line still says what it said: an index edited since may hold another note there.
+    const int node = point ? point->line - 1 : -1;
+    if (node < 0 || node >= nodes.count() || QString::fromStdU16String(std::u16string(nodes.text(node))) != point->text)
+        return;
+    if (!point->zoom.isEmpty())
+        Frame11->setLook(PageLook::withZoomText(Frame11->look(), point->zoom));
+    if (outlineModel_->holdsRowsBack())
+        outlineModel_->fetchAllRows();
+    selectNode(node);
+    tv->scrollTo(outlineModel_->indexOfNode(node), QAbstractItemView::PositionAtCenter);
+    ShowNote();
+    const QPoint scroll(point->horizontal, point->vertical);
+    if (pending_)
+        pending_->scroll = scroll;
+    else if (!Frame11->currentImage.isEmpty())
+        Frame11->scrollTo(scroll.x(), scroll.y());
+}
+
+void TForm1::keepOnScreen()
+{
+    // On the screen that holds the saved top left corner, else the primary one; only what it
+    // changes is applied, so a window without saved bounds is still placed by the window system.
+    QScreen* screen = QGuiApplication::screenAt(pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size(std::min(width(), area.width()), std::min(height(), area.height()));
+    const QPoint place(std::clamp(x(), area.left(), area.left() + area.width() - size.width()),
+        std::clamp(y(), area.top(), area.top() + area.height() - size.height()));
+    if (size != this->size())
+        resize(size);
+    if (place != pos())
+        move(place);
 }
 
 int TForm1::selectedNode() const
@@ -390,6 +460,8 @@ void TForm1::ShowNote()
     if (node < 0)
         return;
     const std::int32_t d = nodes.data(node);
+    readingKeys->noteShown(node, d != -1);
+    resumeDue_ = false;
     // This selection supersedes whatever page an earlier one was waiting for.
     pending_.reset();
     if (d == -1) {
@@ -409,7 +481,7 @@ void TForm1::ShowNote()
             std::optional<ShownPage> cached = pages_->request(path, neighbourPages(node, name));
             if (!cached) {
                 // Decoded on the worker; the rule is applied when the picture is in place.
-                pending_ = PendingPage { name, path, node, d, place };
+                pending_ = PendingPage { name, path, node, d, place, std::nullopt };
                 return;
             }
             Frame11->showPicture(std::move(*cached));
@@ -477,6 +549,8 @@ void TForm1::pageArrived(const QString& path, const ShownPage& picture)
     Frame11->showPicture(picture);
     Frame11->currentImage = page.name;
     placePage(page.d, page.place);
+    if (page.scroll)
+        Frame11->scrollTo(page.scroll->x(), page.scroll->y());
     pages_->readAhead(path, neighbourPages(page.node, page.name));
 }
 

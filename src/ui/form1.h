@@ -6,6 +6,7 @@
 #include "links/documentcommand.h"
 #include "session/collectionsession.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +31,7 @@ class PageDecoder;
 struct ShownPage;
 class SplitterBar;
 class WindowChrome;
+class ReadingKeys;
 class ViewActions;
 class CollectionCitations;
 } // namespace vorundel
@@ -130,6 +132,7 @@ public:
     TFrame1* Frame11;
     QMenu* PopupMenu1;
     vorundel::ViewActions* viewActions; // zoom, fit, rotation, inversion, full screen
+    vorundel::ReadingKeys* readingKeys; // next note, back and forward, the link menu, panes
 
     // State
     vorundel::Outline& nodes; // what tv shows
@@ -170,6 +173,10 @@ private:
     void saveWindowKeys();
     // What the reader remembers for the user, in the user's own settings.
     void saveReaderKeys();
+    // The note, scroll and zoom the user left this collection at, when its line still shows that text.
+    void resumeWhereLeft();
+    // The saved bounds within the available area of a screen.
+    void keepOnScreen();
     // A note chosen in the help window's citing pane: selected and shown, the window brought forward.
     void showCitingNote(int node);
 
@@ -186,9 +193,11 @@ private:
         int node;
         std::int32_t d;
         vorundel::Tplaceholder place;
+        std::optional<QPoint> scroll; // restored instead of the scroll rule's
     };
     std::optional<PendingPage> pending_;
     QString anew_; // the page shown, while it is made anew for another rendition
+    bool resumeDue_ = false; // from FormCreate until a note is shown
     vorundel::PageDecoder* pages_;
     std::unique_ptr<vorundel::IndexPreload> preload_;
     vorundel::WindowChrome* chrome_ = nullptr;

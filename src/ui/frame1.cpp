@@ -2,6 +2,8 @@
 #include "ui/frame1.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -208,4 +210,31 @@ void TFrame1::wheelEvent(QWheelEvent* event)
     if (delta != 0)
         zoomStep(delta > 0 ? +1 : -1, event->position());
     event->accept();
+}
+
+bool TFrame1::event(QEvent* event)
+{
+    const bool done = QScrollArea::event(event);
+    // The frame around the view shows where the keys go; drawn over the frame, so the view keeps
+    // its size whether it has the focus or not.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        const int w = std::max(1, frameWidth());
+        painter.setPen(QPen(palette().color(QPalette::Highlight), w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
+    return done;
+}
+
+void TFrame1::keyPressEvent(QKeyEvent* event)
+{
+    // Arrows and Page Up/Down scroll as any scroll area; Home and End go to the page's top and end.
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Home)
+        scrollTo(horizontalPosition(), 0);
+    else if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_End)
+        scrollTo(horizontalPosition(), verticalScrollBar()->maximum());
+    else
+        QScrollArea::keyPressEvent(event);
 }

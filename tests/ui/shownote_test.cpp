@@ -2,6 +2,7 @@
 // Choosing notes in the outline: the page shown, the scroll rule, headings, missing and bad pictures.
 #include "readerfixture.h"
 
+#include "settings/collectionfolder.h"
 #include "ui/frame1.h"
 
 #include <QFile>
@@ -209,6 +210,7 @@ TEST_F(ShowNoteTest, OnlyTheLatestSelectionsPageIsEverShown)
         SCOPED_TRACE(c.name);
         close();
         collection.writeIndex(kIndex); // closing wrote the headings back with their records
+        QFile::remove(vorundel::readerConfigPath()); // a fresh start, not resumed where the last case ended
         open();
         SizeLog log(form->Frame11->Image1);
         // The handler itself: mouse clicks this close together would make a double click.
