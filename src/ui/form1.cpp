@@ -29,6 +29,7 @@
 #include "ui/windowchrome.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -733,6 +734,13 @@ void TForm1::showCitingNote(int node)
     selectNode(node);
     tv->scrollTo(outlineModel_->indexOfNode(node));
     runHandler([&] { tvClick(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        FormDestroy();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

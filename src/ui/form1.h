@@ -156,6 +156,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The session ends with this window, also while the help window stays open on its own.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();

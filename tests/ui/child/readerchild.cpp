@@ -9,8 +9,10 @@
 // "question: <text>"; it is answered from --answers in turn (retry, discard, copy:PATH), Discard
 // once they are used up. Once the window is shown and
 // every mark made, prints "ready" and then: waits for a signal (wait, the default), closes the
-// window (close), aborts (abort), or raises SIGTERM and, once the exit has begun, SIGTERM again
-// (signal-twice).
+// window (close), aborts (abort), raises SIGTERM and, once the exit has begun, SIGTERM again
+// (signal-twice), or opens the help window, closes the main window, prints "main closed" and
+// closes the help window once stdin ends (close-main).
+#include "help/helpwindow.h"
 #include "ui/errorreporter.h"
 #include "ui/form1.h"
 #include "ui/pagedecoder.h"
@@ -19,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
@@ -27,6 +30,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +113,20 @@ int main(int argc, char** argv)
             std::abort();
         } else if (then == "close") {
             QTimer::singleShot(0, &form, [&form] { form.close(); });
+        } else if (then == "close-main") {
+            form.Zelph1Click(57 * 4 + 1);
+            QTimer::singleShot(0, &form, [&form] {
+                form.close();
+                say(QStringLiteral("main closed"));
+                auto* input = new QSocketNotifier(0, QSocketNotifier::Read, qApp);
+                QObject::connect(input, &QSocketNotifier::activated, [input] {
+                    char c;
+                    if (::read(0, &c, 1) <= 0) {
+                        input->setEnabled(false);
+                        vorundel::HelpWindow::shared()->close();
+                    }
+                });
+            });
         } else if (then == "signal-twice") {
             // aboutToQuit comes after the first signal has ended the loop, before FormDestroy.
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { std::raise(SIGTERM); });
