@@ -310,7 +310,10 @@ void HelpWindow::showTopic(const QString& chmPath, const QString& topic)
     if (!archive_ || !archive_->isOpen() || archive_->filePath() != chmPath)
         openArchive(chmPath);
     if (!archive_->isOpen()) {
-        browser_->showMessage(QStringLiteral("Cannot open help file \"%1\".").arg(chmPath));
+        browser_->showMessage(archive_->helperMissing()
+                ? QStringLiteral("Cannot open help file \"%1\": vorundel-chm, which reads it, cannot be started.")
+                      .arg(chmPath)
+                : QStringLiteral("Cannot open help file \"%1\".").arg(chmPath));
     } else {
         QString wanted = topic;
         if (wanted.isEmpty())

@@ -173,6 +173,7 @@ ChmArchive::ChmArchive(const QString& filePath)
     : filePath_(filePath)
     , helper_(startHelper(filePath))
 {
+    helperMissing_ = !helper_->isRunning();
     const std::optional<QByteArray> listing = helper_->receive(kAnswerMs);
     if (!listing || !listing->startsWith(chmprotocol::kOpened)) {
         helper_->stop();

@@ -43,6 +43,8 @@ public:
     ChmArchive& operator=(const ChmArchive&) = delete;
 
     bool isOpen() const { return opened_; }
+    // Not open because vorundel-chm, which reads CHM files, could not be started.
+    bool helperMissing() const { return helperMissing_; }
     const QString& filePath() const { return filePath_; }
 
     // The archive's own spelling of objectPath ("/T250057a.htm"), matched without regard to case as
@@ -79,6 +81,7 @@ private:
     mutable std::unique_ptr<HelperChannel> helper_;
     mutable int restarts_ = 0;
     bool opened_ = false;
+    bool helperMissing_ = false;
     mutable std::mutex helperMutex_;
     mutable QHash<QByteArray, QString> resolved_; // name -> the archive's spelling, or empty
     mutable QSet<QByteArray> fatal_; // requests (opcode and name) a helper ended on
