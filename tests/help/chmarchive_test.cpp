@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a CHM file: objects by path without regard to case, the #SYSTEM facts, and help text decoding.
 #include "helpcore/chmarchive.h"
+#include "index/outline.h"
+#include "links/documentcommand.h"
+#include "links/references.h"
 #include "support/text.h"
 
 #include "helpbook.h"
@@ -174,6 +177,26 @@ TEST(DemoEdition, SystemTitleIsCp950)
     ASSERT_TRUE(start.has_value());
     EXPECT_EQ(declaredCharset(*start), QByteArray("big5"));
     EXPECT_TRUE(decodeHelpText(*start, chm.languageCharset()).contains(expected));
+}
+
+// Every canon place a demo note cites is a topic of the demo's help edition, so each Zelph link of
+// the demo opens a page, and the page shows the notes citing it.
+TEST(DemoEdition, HoldsEveryPlaceItsNotesCite)
+{
+    const QString chmPath = QStringLiteral(VORUNDEL_BUILD_DIR "/demo/T25n1509.chm");
+    if (!QFile::exists(chmPath))
+        GTEST_SKIP() << "the demo was built without its CHM (chmcmd, Debian package fp-utils, is missing)";
+    vorundel::Outline nodes;
+    nodes.LoadFromFile(QStringLiteral(VORUNDEL_BUILD_DIR "/demo/data.txt"));
+    const ChmArchive chm(chmPath);
+    int cited = 0;
+    for (int i = 0; i < nodes.count(); ++i)
+        for (const vorundel::CanonReference& r : vorundel::ScanReferences(nodes.text(i))) {
+            ++cited;
+            const QString topic = vorundel::helpTopicCommand(QStringLiteral("T25n1509.chm"), r.tag()).topic;
+            EXPECT_TRUE(chm.contains(QLatin1Char('/') + topic)) << topic.toStdString();
+        }
+    EXPECT_GT(cited, 10);
 }
 
 } // namespace
