@@ -369,6 +369,8 @@ void HelpWindow::topicShown(const QUrl& topic)
     if (archive_ && archive_->contains(path)) {
         lastTopics_.insert(archive_->filePath(), topicOf(topic)); // written with the rest of the state
         emit topicChanged(archive_->filePath(), path);
+    } else {
+        citingPane_->showTopic(chmPath(), {}); // a message, not a page: no notes beside it
     }
 }
 

@@ -167,6 +167,19 @@ TEST_F(CitingPaneTest, TheListFollowsPreviousAndNext)
     EXPECT_EQ(rowsOf(*help.citingPane()).size(), 2);
 }
 
+TEST_F(CitingPaneTest, ATopicTheFileLacksLeavesNoListOfTheLastPage)
+{
+    collection.writeIndex(kIndex);
+    HelpWindow& help = openAt(QStringLiteral("T250057a.htm"));
+    ASSERT_TRUE(help.citingPane()->isVisible());
+    form->Zelph1Click(canonTag(QStringLiteral("T250058a.htm")));
+    EXPECT_TRUE(help.browser()->toPlainText().contains(QStringLiteral("is not in")));
+    EXPECT_FALSE(help.citingPane()->isVisible());
+    form->Zelph1Click(canonTag(QStringLiteral("T250102c.htm")));
+    EXPECT_TRUE(help.citingPane()->isVisible());
+    EXPECT_EQ(help.citingPane()->heading(), QStringLiteral("2 notes cite 25, 102c"));
+}
+
 TEST_F(CitingPaneTest, HiddenPaneStaysHiddenInTheNextWindow)
 {
     collection.writeIndex(kIndex);
