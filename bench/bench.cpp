@@ -9,6 +9,7 @@
 #include "index/records.h"
 #include "links/citationindex.h"
 #include "pictures/loader.h"
+#include "settings/readerpreferences.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/matchmodel.h"
@@ -60,6 +61,7 @@ struct Data {
     std::string small; // folder: 100,000-line collection
     std::string large; // folder: 1,000,000-line collection
     std::string empty; // folder: a collection with an empty index
+    std::string resume; // folder: the 100,000-line index again, left at a note deep in it
     std::string grey, colour; // A4 scans
     std::string scratch;
 };
@@ -78,6 +80,29 @@ void writeCollection(const std::string& folder, int lines, std::uint64_t seed)
     benchdata::writeFile(folder + "/zemorin100.txt", "", 0);
 }
 
+QString qs(const std::string& s);
+
+// The readers started by the benchmarks read the user's settings from the data folder, never
+// from the user's own; the resume collection is left there at a note 70 % of the way down.
+void prepareResume(const std::string& from, const std::string& folder, const std::string& config)
+{
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(folder);
+    fs::copy_file(from + "/data.txt", folder + "/data.txt", fs::copy_options::overwrite_existing);
+    benchdata::writeFile(folder + "/zemorin100.txt", "", 0);
+    Outline tree;
+    Records records;
+    tree.LoadFromFile(qs(folder + "/data.txt"));
+    SplitRecords(tree, records);
+    int node = tree.count() * 7 / 10;
+    while (node < tree.count() && tree.data(node) == -1)
+        ++node;
+    if (node >= tree.count())
+        throw std::runtime_error("no note to resume at");
+    storeResumePoint(qs(folder),
+        { node + 1, QString::fromStdU16String(std::u16string(tree.text(node))), 0, 400, QStringLiteral("natural") });
+}
+
 const Data& data()
 {
     static const Data d = [] {
@@ -90,6 +115,7 @@ const Data& data()
         d.colour = d.root + "/scans/colour.jpg";
         d.scratch = d.root + "/scratch";
         d.empty = d.root + "/empty";
+        d.resume = d.root + "/outline100k-resume";
         const std::string stamp = d.root + "/stamp";
         if (readText(stamp) != kDataStamp) {
             std::fprintf(stderr, "Generating benchmark data in %s\n", d.root.c_str());
@@ -102,6 +128,7 @@ const Data& data()
             benchdata::writeFile(stamp, kDataStamp, std::strlen(kDataStamp));
         }
         fs::create_directories(d.scratch);
+        prepareResume(d.small, d.resume, d.root + "/config");
         benchdata::writeFile(d.empty + "/data.txt", "", 0);
         benchdata::writeFile(d.empty + "/zemorin100.txt", "", 0);
         return d;
@@ -532,6 +559,7 @@ const std::vector<StartupProgram>& startupRounds(std::string& error)
     static std::string firstError;
     if (programs.empty()) {
         programs = { { "startup/100k/ours", VORUNDEL_READER, data().small, {}, 0 },
+            { "startup/resume/ours", VORUNDEL_READER, data().resume, {}, 0 },
             { "startup/empty/ours", VORUNDEL_READER, data().empty, {}, 0 },
             // The empty Qt main window: an information row; the goals are set against the floor below.
             { "startup/100k/limit", VORUNDEL_EMPTY_WINDOW, "", {}, 0 },
@@ -644,7 +672,8 @@ void registerAll()
     addProcess("memory/1m/ours", memory)->Iterations(3);
     // The start-ups are whole processes, so the machine's load of the moment moves them: they run
     // in turn, one of each per round, and each row reports its program's median round.
-    for (const char* name : { "startup/100k/ours", "startup/empty/ours", "startup/100k/limit", "startup/cjk/limit" })
+    for (const char* name :
+        { "startup/100k/ours", "startup/resume/ours", "startup/empty/ours", "startup/100k/limit", "startup/cjk/limit" })
         addProcess(name, [name](benchmark::State& st) { startupInTurn(st, name); })->Iterations(1);
 }
 

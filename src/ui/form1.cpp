@@ -306,10 +306,9 @@ void TForm1::FormCreate()
     isAdmin = keys.isAdmin;
     sortPic = keys.sortPic;
     Frame11->setLook(rememberedLook());
-    // Once the window is up, so the tree and the page view have their sizes; a note shown before
-    // that (the user was quicker) is where the reader is.
+    // When the window is shown, laid out and not yet painted (showEvent); a note shown before that
+    // is where the reader is.
     resumeDue_ = true;
-    QTimer::singleShot(0, this, [this] { runHandler([&] { resumeWhereLeft(); }); });
     if (!citations_)
         citations_ = new CollectionCitations(nodes, this);
     citations_->setCitedFile(session_.folder(), chmFile);
@@ -741,6 +740,13 @@ void TForm1::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     if (event->isAccepted())
         FormDestroy();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (resumeDue_)
+        runHandler([&] { resumeWhereLeft(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -158,6 +158,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The session ends with this window, also while the help window stays open on its own.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();

@@ -212,3 +212,17 @@ TEST_F(KeyboardTest, TheSearchBoxKeepsItsEditingKeys)
         EXPECT_EQ(form->selectedNode(), c.key.key() == Qt::Key_Down ? 2 : 1);
     }
 }
+
+TEST_F(KeyboardTest, F11GoesFullScreenAndEscapeLeavesIt)
+{
+    QTest::keyClick(form->tv, Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen(); }));
+    QTest::keyClick(form->tv, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isFullScreen(); }));
+    // Out of full screen, Escape is the controls' own.
+    form->TntEdit1->setFocus();
+    form->TntEdit1->setText(QStringLiteral("x"));
+    QTest::keyClick(form->TntEdit1, Qt::Key_Escape);
+    EXPECT_FALSE(form->isFullScreen());
+    EXPECT_EQ(form->TntEdit1->text(), QStringLiteral("x"));
+}
