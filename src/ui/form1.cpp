@@ -324,6 +324,10 @@ void TForm1::FormDestroy()
     // must not cost the marks of an editing session.
     saveWindowKeys();
     saveReaderKeys();
+    // A page still on its way would arrive at a window whose records are joined and gone.
+    pages_->cancel();
+    pending_.reset();
+    anew_.clear();
     tv->hide();
     // Joining changes the titles: the help window lists no notes from here on.
     delete std::exchange(citations_, nullptr);
@@ -516,6 +520,8 @@ void TForm1::placePage(std::int32_t d, const Tplaceholder& place)
 
 void TForm1::renderPageAnew()
 {
+    if (destroyed_)
+        return;
     pages_->setRendition(Frame11->rendition());
     const int node = selectedNode();
     if (pending_) {
@@ -536,6 +542,8 @@ void TForm1::renderPageAnew()
 
 void TForm1::pageArrived(const QString& path, const ShownPage& picture)
 {
+    if (destroyed_)
+        return;
     if (!pending_ && path == std::exchange(anew_, QString())) {
         Frame11->replacePicture(picture);
         const int node = selectedNode();

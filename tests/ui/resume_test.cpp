@@ -177,3 +177,14 @@ TEST_F(ResumeTest, BoundsAreKeptOnTheScreenAndMaximisedIsRemembered)
     EXPECT_FALSE(form->isFullScreen());
     EXPECT_EQ(settings.ReadInteger(QStringLiteral("window"), QStringLiteral("Form1.width"), 0), 640);
 }
+
+TEST_F(ResumeTest, APageStillOnItsWayWhenTheWindowClosesIsDropped)
+{
+    // The resumed note's page is decoded after the window is up; closing may come first.
+    readAndLeave();
+    collection.writeIndex(kIndex);
+    open();
+    form->FormDestroy();
+    ASSERT_TRUE(waitForReadAhead(*form));
+    EXPECT_EQ(collection.readIndexLines().size(), kIndex.size());
+}
