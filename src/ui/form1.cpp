@@ -351,6 +351,7 @@ void TForm1::openCollection(const QString& folder)
     matchModel_->clear();
     matchModel_->setSorted(false);
     session_ = CollectionSession(folder, reportError);
+    session_.setAskAfterFailedSave(askAfterFailedSave);
     destroyed_ = false;
     tv->show();
     runHandler([this] { FormCreate(); });

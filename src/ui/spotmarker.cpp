@@ -21,14 +21,9 @@ SpotMarker::SpotMarker(QWidget* page)
     hide();
 }
 
-void SpotMarker::showAt(QPoint spot, QSize pictureSize)
+void SpotMarker::showAt(QPoint shown)
 {
-    spot_ = spot;
-    const QWidget* page = parentWidget();
-    // The picture may be shown at another size than its own (zoom): the spot scales with it.
-    const double sx = pictureSize.width() > 0 ? double(page->width()) / pictureSize.width() : 1.0;
-    const double sy = pictureSize.height() > 0 ? double(page->height()) / pictureSize.height() : 1.0;
-    move(int(spot.x() * sx) - kArm, int(spot.y() * sy) - kArm);
+    move(shown.x() - kArm, shown.y() - kArm);
     show();
     raise();
 }

@@ -11,15 +11,11 @@ class SpotMarker : public QWidget {
 public:
     // A child of page, the widget the picture is painted in.
     explicit SpotMarker(QWidget* page);
-    // spot in the picture's pixels, shown at the page's scale; pictureSize is the picture's own size.
-    void showAt(QPoint spot, QSize pictureSize);
-    QPoint spot() const { return spot_; }
+    // Centred on shown, a point of the page widget (the spot as the page is shown now).
+    void showAt(QPoint shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPoint spot_;
 };
 
 } // namespace vorundel

@@ -122,6 +122,8 @@ void WindowChrome::connectCommands()
     connect(form_.listjpg, &QPushButton::clicked, this,
         [this] { status_->showPageImages(form_.matchModel()->rowCount()); });
     connect(form_.pageDecoder(), &PageDecoder::pictureReady, this, [this] { placeMarker(); });
+    // A zoom or a turn moves the spot on the screen.
+    connect(form_.Frame11, &TFrame1::renditionChanged, this, [this] { placeMarker(); });
 }
 
 void WindowChrome::showMenuBar(bool shown)
@@ -305,7 +307,7 @@ void WindowChrome::placeMarker()
     const TFrame1& frame = *form_.Frame11;
     if (place.x == 0 || place.y == 0 || textOf(place.image) != frame.currentImage)
         return;
-    marker_->showAt(QPoint(place.x, place.y), frame.Image1->picture().size());
+    marker_->showAt(frame.shownPixelOf(QPoint(place.x, place.y)));
 }
 
 } // namespace vorundel

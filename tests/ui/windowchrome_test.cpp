@@ -210,6 +210,14 @@ TEST_F(WindowChromeTest, EditorModeShowsItselfAndACrossHairAtTheStoredSpot)
     clickNode(3);
     ASSERT_TRUE(marker.isVisible());
     EXPECT_EQ(marker.geometry().center(), QPoint(100, 200));
+    // Zoomed out, the cross-hair stays on the spot as shown.
+    form->findChild<QAction*>(q("zoomOut"))->trigger();
+    ASSERT_TRUE(waitForPicture(*form));
+    const QPoint shown = form->Frame11->shownPixelOf(QPoint(100, 200));
+    EXPECT_NE(shown, QPoint(100, 200));
+    EXPECT_EQ(marker.geometry().center(), shown);
+    form->findChild<QAction*>(q("naturalSize"))->trigger();
+    ASSERT_TRUE(waitForPicture(*form));
     // A note without a spot has no cross-hair.
     clickNode(4);
     EXPECT_FALSE(marker.isVisible());
