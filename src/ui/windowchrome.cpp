@@ -281,7 +281,7 @@ NoteStatus WindowChrome::statusOf(int node) const
 void WindowChrome::noteShown()
 {
     const int node = form_.selectedNode();
-    if (node < 0)
+    if (node < 0 || form_.session().closed())
         return;
     const NoteStatus s = statusOf(node);
     status_->showNote(s);
@@ -301,7 +301,8 @@ void WindowChrome::placeMarker()
 {
     marker_->hide();
     const int node = form_.selectedNode();
-    if (!form_.isAdmin || node < 0 || form_.nodes.data(node) == -1)
+    // After the exit has begun the records are gone, while the window may still lay itself out.
+    if (!form_.isAdmin || node < 0 || form_.session().closed() || form_.nodes.data(node) == -1)
         return;
     const Tplaceholder place = ParseRecord(form_.records[form_.nodes.data(node)]);
     const TFrame1& frame = *form_.Frame11;
