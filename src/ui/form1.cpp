@@ -565,6 +565,8 @@ void TForm1::pageArrived(const QString& path, const ShownPage& picture)
 
 void TForm1::pageFailed(const QString& path, const QString& message)
 {
+    if (destroyed_)
+        return;
     if (!pending_ && path == std::exchange(anew_, QString()))
         return; // the page stays as it was shown
     if (!pending_ || pending_->path != path)
