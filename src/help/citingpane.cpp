@@ -48,9 +48,16 @@ CitingPane::CitingPane(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(title_);
     layout->addWidget(list_, 1);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QChar(0x8AD6)) * 8);
     connect(list_, &QListWidget::itemClicked, this, &CitingPane::choose);
     connect(list_, &QListWidget::itemActivated, this, &CitingPane::choose);
     hide();
+}
+
+QSize CitingPane::sizeHint() const
+{
+    // About fourteen characters of Chinese text: most titles in two lines.
+    return { fontMetrics().horizontalAdvance(QChar(0x8AD6)) * 14, QWidget::sizeHint().height() };
 }
 
 void CitingPane::setSource(CitingNotesSource* source)

@@ -29,6 +29,7 @@ public:
     bool applies() const { return applies_; }
 
     QListWidget* list() const { return list_; }
+    QSize sizeHint() const override; // wide enough for a title and its headings
     QString heading() const;
 
 signals:

@@ -114,6 +114,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(indexPane_, &IndexPane::topicChosen, this, &HelpWindow::openLink);
     connect(searchPane_, &SearchPane::topicChosen, this, &HelpWindow::openLink);
     addPaneBesideThePage(citingPane_);
+    // Until sizes are remembered: the notes pane as wide as it asks, taken from the page.
+    splitter_->setSizes({ 240, 560 - citingPane_->sizeHint().width(), citingPane_->sizeHint().width() });
     connect(this, &HelpWindow::topicChanged, citingPane_, &CitingPane::showTopic);
     connect(citingPane_, &CitingPane::noteChosen, this, &HelpWindow::citingNoteChosen);
     addShortcuts();
