@@ -254,3 +254,32 @@ TEST_F(PageDecoderTest, ADecodeNeverMakesAFourthPage)
     EXPECT_EQ(decoder->cache().count(), 2);
     EXPECT_EQ(readyPaths().last(), path("dddd.jpg"));
 }
+
+TEST_F(PageDecoderTest, TheReadAheadKeepsItsPagesAtTheZoomInForce)
+{
+    auto decoder = make();
+    gate->open();
+    const Rendition half { { ZoomMode::percent, 50 }, {} };
+    decoder->setRendition(half);
+    EXPECT_FALSE(decoder->request(path("bb.jpg")));
+    ASSERT_TRUE(idle(*decoder));
+    decoder->readAhead(path("bb.jpg"), { path("dddd.jpg") });
+    ASSERT_TRUE(idle(*decoder));
+    for (const char* name : { "bb.jpg", "dddd.jpg" }) {
+        SCOPED_TRACE(name);
+        const std::optional<ShownPage> page = decoder->request(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->picture.width(), (GatedDecode::widthOf(path(QString::fromLatin1(name))) + 1) / 2);
+        EXPECT_EQ(page->made.natural().width(), GatedDecode::widthOf(path(QString::fromLatin1(name))));
+    }
+    // Another zoom: the copies of the old one are gone, the next request decodes anew.
+    const int decodes = int(gate->started().size());
+    EXPECT_TRUE(decoder->setRendition(Rendition { { ZoomMode::natural }, {} }));
+    EXPECT_EQ(decoder->cache().count(), 0);
+    EXPECT_FALSE(decoder->request(path("bb.jpg")));
+    ASSERT_TRUE(idle(*decoder));
+    EXPECT_EQ(gate->started().size(), decodes + 1);
+    EXPECT_EQ(ready->last().at(1).value<ShownPage>().picture.width(), GatedDecode::widthOf(path("bb.jpg")));
+    // A view of another size changes nothing at natural size.
+    EXPECT_FALSE(decoder->setRendition(Rendition { { ZoomMode::natural }, { QSize(500, 400), 10, 1 } }));
+}

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -172,6 +173,31 @@ TEST_F(PageLookTest, InvertAndTurnChangeThePixelsShown)
     form->Frame11->scrollTo(form->Frame11->horizontalScrollBar()->maximum(), 0);
     EXPECT_LT(pixelAt({ 2990, 10 }), 40);
     EXPECT_GT(pixelAt({ 10, 10 }), 215);
+}
+
+TEST_F(PageLookTest, CtrlWheelZoomsAroundThePointUnderIt)
+{
+    openWindow();
+    clickNode(0);
+    QWidget* view = form->Frame11->viewport();
+    const QPointF under(100, 50);
+    const QPoint imageBefore = form->Frame11->Image1->imagePixelAt(under + QPointF(hScroll(), vScroll()));
+    auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent e(under, view->mapToGlobal(under), {}, { 0, delta }, Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &e);
+        EXPECT_TRUE(waitForPicture(*form));
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(form->Frame11->look().percent, 110);
+    const QPoint imageAfter = form->Frame11->Image1->imagePixelAt(under + QPointF(hScroll(), vScroll()));
+    EXPECT_LE((imageAfter - imageBefore).manhattanLength(), 2) << "the point under the wheel stays";
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(form->Frame11->look().percent, 90);
+    const int v = vScroll();
+    wheel(-120, Qt::NoModifier); // without Ctrl it scrolls
+    EXPECT_EQ(form->Frame11->look().percent, 90);
+    EXPECT_GT(vScroll(), v);
 }
 
 TEST_F(PageLookTest, TheSearchBoxKeepsItsEditingKeys)
