@@ -13,7 +13,7 @@ struct HelperHooks {
     // In the drawing process, once it is confined and before it reads its picture: a message
     // refuses the picture with it.
     std::function<QString()> confined;
-    // False: the drawing processes are limited, but not confined.
+    // False: the spares and drawing processes are limited, but not confined.
     bool confine = true;
 };
 

@@ -11,7 +11,6 @@
 #include "platform/packetsocket.h"
 #include "platform/pollset.h"
 #include "platform/resourcelimits.h"
-#include "platform/syscallfilter.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -138,25 +137,6 @@ std::vector<QByteArray> fontFolders()
     return folders;
 }
 
-// What the drawing process gives up before it reads a byte of its picture: every descriptor but
-// its sockets and pixels (and, in a sanitizer build, standard error for the reports), new
-// privileges, the file system but the font folders (where the kernel has Landlock), and every
-// system call that is not drawing's. The network namespace was left at the fork.
-void confine(const std::vector<int>& keep)
-{
-    const std::vector<QByteArray> fonts = fontFolders();
-    std::vector<int> kept = keep;
-    if (kAddressSanitizer)
-        kept.push_back(2);
-    keepOnlyDescriptors(kept);
-    if (!forbidNewPrivileges())
-        std::_Exit(4);
-    SyscallAllowances allowances;
-    allowances.readOnlyOpens = restrictFileSystem(fonts);
-    if (!restrictSystemCalls(allowances))
-        std::_Exit(4);
-}
-
 // The request after the server's tag, and the picture's descriptor; false when the message is not one.
 bool receiveRequest(int socket, Request& request, FileDescriptor& picture, QString& path, bool& closed)
 {
@@ -185,6 +165,23 @@ bool receiveRequest(int socket, Request& request, FileDescriptor& picture, QStri
     PixelBuffer pixels;
     Inbox inbox { socket, {} };
     warmSpare(inbox, pixels, pixelBytes, hooks);
+    // The pixels' memfd is made now if the warm-up did not: no file can be made once confined.
+    if (pixels.fd() < 0)
+        pixels.make(0);
+    // Confined once warm, before its request comes (installing the system call filter takes the
+    // kernel a few hundred microseconds): every descriptor but its sockets and pixels (and, in a
+    // sanitizer build, standard error for the reports), new privileges, the file system but
+    // reading the font folders (text runs that come later are still drawn ahead with their
+    // fonts), and every system call that is not drawing's. The network namespace was left at the
+    // fork.
+    if (hooks.confine) {
+        std::vector<int> keep { kSocketFd, socket, pixels.fd() };
+        if (kAddressSanitizer)
+            keep.push_back(2);
+        Confinement confinement;
+        if (!confinement.prepare(fontFolders()) || !confinement.apply(keep))
+            std::_Exit(4);
+    }
     // Runs that come while it waits are drawn too.
     for (;;) {
         preDraw(inbox, hooks);
@@ -194,11 +191,6 @@ bool receiveRequest(int socket, Request& request, FileDescriptor& picture, QStri
         polls.add(socket);
         polls.wait(std::chrono::milliseconds(-1));
     }
-    // The pixels' memfd is made now if the warm-up did not: no file can be made once confined.
-    if (pixels.fd() < 0)
-        pixels.make(0);
-    if (hooks.confine)
-        confine({ kSocketFd, socket, pixels.fd() });
     Request request {};
     FileDescriptor picture;
     QString path;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A spare: the process the next picture is drawn in, forked from the server and warmed up before
 // it is asked for, so neither the fork nor the warming-up costs the picture any time; confined
-// once its request is there.
+// once warm, before its request comes.
 #pragma once
 #include "metafilehelper/helperhooks.h"
 #include "platform/posixfile.h"

@@ -96,6 +96,17 @@ bool writeProcessFile(const char* path, const std::string& text)
     return fd.isOpen() && writeAll(fd.get(), text.data(), text.size()) == 0;
 }
 
+// The threads of this process, from /proc; 0 when it cannot be read.
+int threadCount()
+{
+    const FileDescriptor fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    QByteArray status;
+    if (!fd.isOpen() || readAll(fd.get(), status, 2048) != 0)
+        return 0;
+    const qsizetype at = status.indexOf("\nThreads:");
+    return at < 0 ? 0 : status.mid(at + 9, status.indexOf('\n', at + 1) - at - 9).trimmed().toInt();
+}
+
 } // namespace
 
 bool leaveNetwork()
@@ -112,30 +123,43 @@ bool leaveNetwork()
     return true;
 }
 
-bool restrictFileSystem(const std::vector<QByteArray>& readable)
+Confinement::Confinement() = default;
+Confinement::~Confinement() = default;
+
+bool Confinement::prepare(const std::vector<QByteArray>& readable)
 {
     const long abi = landlockCreateRuleset(nullptr, 0, kCreateRulesetVersion);
-    if (abi < 1)
-        return false;
-    RulesetAttributes attributes { fileSystemRights(int(abi)), abi >= 4 ? kNetBindAndConnectTcp : 0,
-        abi >= 6 ? kScopeAbstractSocketAndSignal : 0 };
-    const std::size_t size = abi >= 6 ? sizeof attributes
-        : abi >= 4                    ? 2 * sizeof(std::uint64_t)
-                                      : sizeof(std::uint64_t);
-    const int ruleset = int(landlockCreateRuleset(&attributes, size, 0));
-    if (ruleset < 0)
-        return false;
-    for (const QByteArray& folder : readable) {
-        const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            continue; // a folder that is not there has nothing to read
-        const PathBeneathAttributes rule { kFsReadFile | kFsReadDir, fd };
-        ::syscall(SYS_landlock_add_rule, ruleset, kRulePathBeneath, &rule, 0U);
-        ::close(fd);
+    if (abi >= 1) {
+        RulesetAttributes attributes { fileSystemRights(int(abi)), abi >= 4 ? kNetBindAndConnectTcp : 0,
+            abi >= 6 ? kScopeAbstractSocketAndSignal : 0 };
+        const std::size_t size = abi >= 6 ? sizeof attributes
+            : abi >= 4                    ? 2 * sizeof(std::uint64_t)
+                                          : sizeof(std::uint64_t);
+        ruleset_ = FileDescriptor(int(landlockCreateRuleset(&attributes, size, 0)));
+        for (const QByteArray& folder : readable) {
+            const FileDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!fd.isOpen())
+                continue; // a folder that is not there has nothing to read
+            const PathBeneathAttributes rule { kFsReadFile | kFsReadDir, fd.get() };
+            ::syscall(SYS_landlock_add_rule, ruleset_.get(), kRulePathBeneath, &rule, 0U);
+        }
     }
-    const bool restricted = ::syscall(SYS_landlock_restrict_self, ruleset, 0U) == 0;
-    ::close(ruleset);
-    return restricted;
+    return withReadOnlyOpens_.prepare({ .readOnlyOpens = true }) && withoutOpens_.prepare({ .readOnlyOpens = false });
+}
+
+bool Confinement::apply(std::vector<int> keep)
+{
+    keep.push_back(ruleset_.get());
+    keepOnlyDescriptors(keep);
+    const bool oneThread = threadCount() == 1;
+    if (!forbidNewPrivileges())
+        return false;
+    // Landlock binds the calling thread only: where others run, they could open what it allows,
+    // so then nothing may be opened at all.
+    fileSystemRestricted_
+        = ruleset_.isOpen() && oneThread && ::syscall(SYS_landlock_restrict_self, ruleset_.get(), 0U) == 0;
+    ruleset_.close();
+    return (fileSystemRestricted_ ? withReadOnlyOpens_ : withoutOpens_).apply();
 }
 
 } // namespace vorundel

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a process that reads untrusted files gives up before it does: descriptors, privileges, the
-// network and the file system. Each step is irreversible; the system call filter is syscallfilter.h.
+// network and the file system. Each step is irreversible.
 #pragma once
+#include "platform/posixfile.h"
+#include "platform/syscallfilter.h"
+
 #include <QByteArray>
 
 #include <sys/types.h>
@@ -25,10 +28,30 @@ bool dieWithParent(pid_t parent);
 // False where user namespaces are not allowed: the process stays where it was.
 bool leaveNetwork();
 
-// Landlock: no path can be opened, made, removed, renamed, linked or executed from here on, but
-// for reading what lies below the folders in readable. Where the kernel has it, also no TCP bind
-// or connect, no abstract Unix socket and no signal outside the process. Needs
-// forbidNewPrivileges first. False where the kernel has no Landlock (or it is switched off).
-bool restrictFileSystem(const std::vector<QByteArray>& readable);
+// The rest, prepared ahead (everything that needs files or takes time) and applied at once: the
+// descriptors but those kept closed, no_new_privs, Landlock where the kernel has it (no path can
+// be opened, made, removed, renamed, linked or executed, but for reading below the readable
+// folders; from Landlock ABI 4 also no TCP bind or connect, from ABI 6 no abstract Unix socket and
+// no signal out of the process) and the system call filter (syscallfilter.h) on every thread;
+// files may be opened read-only only where Landlock holds the paths for every thread.
+class Confinement {
+public:
+    Confinement();
+    ~Confinement();
+    Confinement(const Confinement&) = delete;
+    Confinement& operator=(const Confinement&) = delete;
+
+    // False when the filter cannot be made: the process must not be given untrusted input.
+    bool prepare(const std::vector<QByteArray>& readable);
+    // False when the process could not be confined: it must not go on.
+    bool apply(std::vector<int> keep);
+    // After apply: whether Landlock holds the paths.
+    bool fileSystemRestricted() const { return fileSystemRestricted_; }
+
+private:
+    FileDescriptor ruleset_; // Landlock's, closed once applied
+    SyscallFilter withReadOnlyOpens_, withoutOpens_;
+    bool fileSystemRestricted_ = false;
+};
 
 } // namespace vorundel

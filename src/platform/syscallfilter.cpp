@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/syscallfilter.h"
 
+#include "platform/sharedmemory.h"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <memory>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace vorundel {
@@ -96,8 +101,9 @@ bool allow(scmp_filter_ctx filter, const char* name)
 
 } // namespace
 
-bool restrictSystemCalls(const SyscallAllowances& allowances)
+bool SyscallFilter::prepare(const SyscallAllowances& allowances)
 {
+    program_.clear();
     const Filter filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)), seccomp_release);
     if (!filter)
         return false;
@@ -129,7 +135,27 @@ bool restrictSystemCalls(const SyscallAllowances& allowances)
         built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, writing, 0)) == 0
             && built;
     }
-    return built && seccomp_load(f) == 0;
+    if (!built)
+        return false;
+    // Exported through a memory file: libseccomp 2.5 writes its program to a descriptor only.
+    const FileDescriptor out = createMemoryFile("seccomp");
+    if (!out.isOpen() || seccomp_export_bpf(f, out.get()) != 0)
+        return false;
+    const std::int64_t bytes = fileSizeOf(out.get());
+    if (bytes <= 0 || bytes % sizeof(sock_filter) != 0)
+        return false;
+    program_.resize(std::size_t(bytes) / sizeof(sock_filter));
+    return ::pread(out.get(), program_.data(), std::size_t(bytes), 0) == bytes;
+}
+
+bool SyscallFilter::apply() const
+{
+    if (program_.empty())
+        return false;
+    const sock_fprog program { static_cast<unsigned short>(program_.size()),
+        reinterpret_cast<sock_filter*>(const_cast<std::uint64_t*>(program_.data())) };
+    // Every thread, also those Qt started while the process warmed up.
+    return ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
 }
 
 } // namespace vorundel
