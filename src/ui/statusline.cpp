@@ -92,6 +92,11 @@ void StatusLine::showBookmarks(int count)
     list_->setText(tr("Bookmarks: %1").arg(count));
 }
 
+void StatusLine::clearList()
+{
+    list_->clear();
+}
+
 void StatusLine::setEditorMode(bool on, int marks)
 {
     editor_->setVisible(on);

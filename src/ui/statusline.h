@@ -33,6 +33,8 @@ public:
     void showMatches(int count);
     void showPageImages(int count);
     void showBookmarks(int count);
+    // No list to count (a collection just opened).
+    void clearList();
     // The permanent indicator; marks is the number made in this session.
     void setEditorMode(bool on, int marks);
     // A permanent notice of the outline (partial, read-only); empty hides it.

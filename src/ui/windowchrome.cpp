@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace vorundel {
 
 namespace {
@@ -61,7 +63,41 @@ WindowChrome::WindowChrome(TForm1& form)
     banner_->setFont(textFont());
     showMenuBar(menuBarShown());
     nameControls();
+    fitCaptions();
     connectCommands();
+}
+
+void WindowChrome::fitCaptions()
+{
+    // The design's places hold the design's captions; a translated caption that needs more room
+    // widens its control and moves the ones to its right along, in the design's order.
+    QList<QWidget*> row = { form_.Label1, form_.TntEdit1, form_.listjpg, form_.Label2 };
+    QList<QPushButton*> volumes;
+    for (QPushButton* b : form_.Panel1->findChildren<QPushButton*>())
+        if (b->property("tag").isValid())
+            volumes << b;
+    std::sort(volumes.begin(), volumes.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    for (QPushButton* b : volumes)
+        row << b;
+    row << form_.Button11;
+    int shift = 0;
+    for (QWidget* w : row) {
+        const int designed = w->width();
+        int needed = designed;
+        // The design's own captions keep the design's places.
+        static const QStringList design
+            = { QStringLiteral("檢索"), QStringLiteral("圖檔"), QStringLiteral("閱讀PDF"), QStringLiteral("操作說明") };
+        const QVariant caption = w->property("text");
+        if (caption.isValid() && design.contains(caption.toString()))
+            needed = designed;
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+        else if (auto* button = qobject_cast<QPushButton*>(w))
+            needed = button->fontMetrics().horizontalAdvance(button->text()) + 12;
+        const int width = std::max(designed, needed);
+        w->setGeometry(w->x() + shift, w->y(), width, w->height());
+        shift += width - designed;
+    }
 }
 
 void WindowChrome::nameControls()
@@ -141,7 +177,7 @@ void WindowChrome::collectionOpened()
     showEditorMode();
     status_->setOutlineNotice(LoadPlace::notice(form_.nodes));
     status_->showNote({});
-    status_->showMatches(0);
+    status_->clearList();
     banner_->say({});
     marker_->hide();
     bookmarks_.open(form_.programFolder(), form_.nodes);

@@ -66,6 +66,7 @@ protected:
 
 private:
     void nameControls();
+    void fitCaptions();
     void showEditorMode();
     void showAfterUndo(std::int32_t d);
     void connectCommands();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -85,6 +86,19 @@ TEST_F(LanguageTest, CaptionsMenusAndMessagesOfEachLanguage)
         EXPECT_EQ(form->Label2->text(), q(c.label2));
         EXPECT_EQ(form->Button11->text(), q(c.button11));
         EXPECT_EQ(form->chrome()->menu()->menu(vorundel::MainMenu::Place::File)->title(), q(c.fileMenu));
+        // The design's captions keep the design's places; a longer one moves the rest along.
+        const bool designed = form->Label1->text() == q("檢索");
+        if (designed) {
+            EXPECT_EQ(form->Label1->geometry(), QRect(0, 8, 32, 16));
+            EXPECT_EQ(form->listjpg->geometry(), QRect(144, 8, 41, 25));
+            EXPECT_EQ(form->Button11->geometry(), QRect(672, 8, 75, 25));
+        }
+        const QList<QWidget*> row = { form->Label1, form->TntEdit1, form->listjpg, form->Label2, form->Button1,
+            form->Button2, form->Button4, form->Button3, form->Button6, form->Button5, form->Button8, form->Button7,
+            form->Button10, form->Button9, form->Button11 };
+        for (int i = 1; i < row.size(); ++i)
+            EXPECT_GE(row[i]->x(), row[i - 1]->geometry().right()) << row[i]->objectName().toStdString();
+        EXPECT_GE(form->Label1->width(), form->Label1->fontMetrics().horizontalAdvance(form->Label1->text()));
         clickNode(0);
         EXPECT_TRUE(form->chrome()->status()->noteText().contains(q(c.missingPage)))
             << form->chrome()->status()->noteText().toStdString();
