@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <chm_lib.h>
 
 #include <cstdio>
 
@@ -168,6 +169,31 @@ void searchLimit(benchmark::State& state)
                 benchmark::DoNotOptimize(archive.read(path));
 }
 
+// For information: the same reading with chmlib in this process, as the reader did before a
+// damaged file could end it; beside searchLimit it gives what the helper process costs.
+void readInProcess(benchmark::State& state)
+{
+    const ChmArchive archive(book());
+    const QStringList paths = archive.paths();
+    chmFile* file = chm_open(QFile::encodeName(book()).constData());
+    if (!file) {
+        state.SkipWithError("chmlib cannot open the book");
+        return;
+    }
+    for (auto _ : state)
+        for (const QString& path : paths) {
+            if (!path.endsWith(QLatin1String(".htm")))
+                continue;
+            chmUnitInfo unit {};
+            if (chm_resolve_object(file, path.toUtf8().constData(), &unit) != CHM_RESOLVE_SUCCESS)
+                continue;
+            QByteArray bytes(qsizetype(unit.length), Qt::Uninitialized);
+            benchmark::DoNotOptimize(chm_retrieve_object(
+                file, &unit, reinterpret_cast<unsigned char*>(bytes.data()), 0, LONGINT64(unit.length)));
+        }
+    chm_close(file);
+}
+
 // The longest the window's event loop waits between two turns while the index is built on the
 // worker: the freeze a reader would feel. Reported as the iteration's time.
 void searchStall(benchmark::State& state)
@@ -208,6 +234,11 @@ BENCHMARK(contentsLimit)
     ->Repetitions(3);
 BENCHMARK(searchOurs)->Name("help_search/2000/ours")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(searchLimit)->Name("help_search/2000/limit")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(readInProcess)
+    ->Name("help_search/2000/inprocess")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3);
 BENCHMARK(searchStall)->Name("help_search/2000/stall")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

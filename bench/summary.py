@@ -141,6 +141,8 @@ def main():
             ratio(time("help_search/2000/stall"), 50.0), 1.0)
     at_most("help search index, 2,000 topics", "building it / reading every topic",
             ratio(time("help_search/2000/ours"), time("help_search/2000/limit")), 3.0)
+    rows.append(("help, reading every topic", "(through vorundel-chm / chmlib in process)",
+                 ratio(time("help_search/2000/limit"), time("help_search/2000/inprocess")), "info", None))
 
     # A metafile through the child: within 1.3 times the in-process time, or 15 ms more.
     # The paced rows leave 100 ms between pages, as a reader turning them does.
