@@ -320,6 +320,10 @@ void TForm1::FormDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
+    // The window may close while the help window stays open and events go on: no page the decoder
+    // still delivers, and no handler, may reach the records from here on (see destroyed_).
+    pages_->cancel();
+    pending_.reset();
     // Every step runs even when an earlier one fails: a settings file on a read-only medium
     // must not cost the marks of an editing session.
     saveWindowKeys();
@@ -460,6 +464,8 @@ void TForm1::tvClick()
 
 void TForm1::ShowNote()
 {
+    if (destroyed_)
+        return;
     const auto told = qScopeGuard([this] { chrome_->noteShown(); });
     const int node = selectedNode();
     if (node < 0)
@@ -671,7 +677,7 @@ void TForm1::lbMatchClick()
 
 void TForm1::MarkPosition(int X, int Y)
 {
-    if (!isAdmin)
+    if (!isAdmin || destroyed_)
         return;
     const int node = selectedNode();
     if (node < 0)

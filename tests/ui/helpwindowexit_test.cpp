@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the main window ends the session while the help window stays open on its own.
 #include "collection.h"
+#include "readerfixture.h"
 
 #include "platform/collectionlock.h"
+#include "ui/frame1.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 
@@ -71,4 +74,26 @@ TEST(HelpWindowExitTest, ClosingTheMainWindowSavesAndFreesTheCollectionWhileHelp
     out += first.readAllStandardOutput();
     EXPECT_EQ(out, "ready\nmain closed\n");
     EXPECT_EQ(collection.readIndexBytes(), saved);
+}
+
+using ClosedWindowTest = ReaderTest;
+
+// Closed with pages still being decoded: what the decoder delivers afterwards reaches nothing of
+// the session FormDestroy has closed (the sanitizer build sees any touch of the cleared records).
+TEST_F(ClosedWindowTest, PagesArrivingAfterTheCloseAreDropped)
+{
+    collection.writeIndex({ QStringLiteral("Part"), QStringLiteral("\tFirst=p1.jpg|10|20|"),
+        QStringLiteral("\tSecond=p2.jpg|10|20|"), QStringLiteral("\tThird=p3.jpg|10|20|") });
+    for (const char* page : { "p1.jpg", "p2.jpg", "p3.jpg" })
+        collection.addPage(QLatin1String(page), 1200, 1600);
+    open();
+    clickNode(2, Wait::no); // its page and the neighbours' are decoded on the worker
+    form->close();
+    EXPECT_TRUE(waitForReadAhead(*form));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->Frame11->currentImage.isEmpty()) << "no page shown after the close";
+    EXPECT_EQ(collection.readIndexLines(),
+        QStringList({ QStringLiteral("Part="), QStringLiteral("\tFirst=p1.jpg|10|20|"),
+            QStringLiteral("\tSecond=p2.jpg|10|20|"), QStringLiteral("\tThird=p3.jpg|10|20|") }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
