@@ -31,19 +31,158 @@ Collection: %3</translation>
         <translation>Open a collection folder (with data.txt)</translation>
     </message>
     <message>
-        <source>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</source>
-        <translation>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</translation>
+        <source>No collection in "%1": its outline file "%2" was not found. Choose the folder that holds data.txt</source>
+        <translation>No collection in "%1": its outline file "%2" was not found. Choose the folder that holds data.txt</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionSession</name>
+    <message>
+        <source>The index "%1" is a link to "%2", outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</source>
+        <translation>The index "%1" is a link to "%2", outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</translation>
+    </message>
+    <message>
+        <source>The index is open in another window; this window will not save it.</source>
+        <translation>The index is open in another window; this window will not save it.</translation>
+    </message>
+    <message>
+        <source>Marks restored from an earlier run: %1.</source>
+        <translation>Marks restored from an earlier run: %1.</translation>
+    </message>
+    <message>
+        <source>Marks from an earlier run that could not be applied: %1; they are kept in "%2".</source>
+        <translation>Marks from an earlier run that could not be applied: %1; they are kept in "%2".</translation>
+    </message>
+    <message>
+        <source>The index cannot be written; marks made in this window cannot be kept.</source>
+        <translation>The index cannot be written; marks made in this window cannot be kept.</translation>
+    </message>
+    <message>
+        <source>The index "%1" was changed by another program while it was open here, so it is left as it is; this window's outline, with its marks, is saved beside it as "%2".</source>
+        <translation>The index "%1" was changed by another program while it was open here, so it is left as it is; this window's outline, with its marks, is saved beside it as "%2".</translation>
+    </message>
+    <message>
+        <source>The index "%1" could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</source>
+        <translation>The index "%1" could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</translation>
+    </message>
+    <message>
+        <source>The index is saved, but "%1" is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</source>
+        <translation>The index is saved, but "%1" is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</translation>
+    </message>
+    <message>
+        <source>The index was not saved; the outline with every mark is saved as "%1".</source>
+        <translation>The index was not saved; the outline with every mark is saved as "%1".</translation>
+    </message>
+    <message>
+        <source>The index was not saved; this session's marks are kept in "%1" for the next start.</source>
+        <translation>The index was not saved; this session's marks are kept in "%1" for the next start.</translation>
+    </message>
+    <message>
+        <source>The index was not saved; of the marks it lacks, %1.</source>
+        <translation>The index was not saved; of the marks it lacks, %1.</translation>
+    </message>
+    <message>
+        <source>The index "%1" is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</source>
+        <translation>The index "%1" is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</translation>
+    </message>
+    <message>
+        <source>The index "%1" is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "%1", with CODEPAGE the code page it was written in (e.g. GBK).</source>
+        <translation>The index "%1" is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "%1", with CODEPAGE the code page it was written in (e.g. GBK).</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentCommand</name>
+    <message>
+        <source>The search service address "%1" (setting "service" in section "taisho" of the settings file) is not an http: or https: address; it is not opened.</source>
+        <translation>The search service address "%1" (setting "service" in section "taisho" of the settings file) is not an http: or https: address; it is not opened.</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>Unable to write to %1</translation>
     </message>
 </context>
 <context>
     <name>LoadPlace</name>
     <message>
-        <source>(%1, line %2). The outline is shown up to line %3 and will not be saved.</source>
-        <translation>(%1, line %2). The outline is shown up to line %3 and will not be saved.</translation>
-    </message>
-    <message>
         <source>Outline partial (up to line %1), read-only</source>
         <translation>Outline partial (up to line %1), read-only</translation>
+    </message>
+    <message>
+        <source>%1 (%2, line %3). The outline is shown up to line %4 and will not be saved.</source>
+        <translation>%1 (%2, line %3). The outline is shown up to line %4 and will not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>MarksJournal</name>
+    <message>
+        <source>Cannot delete file "%1".</source>
+        <translation>Cannot delete file "%1".</translation>
+    </message>
+</context>
+<context>
+    <name>Outline</name>
+    <message>
+        <source>Cannot open file "%1". %2</source>
+        <translation>Cannot open file "%1". %2</translation>
+    </message>
+    <message>
+        <source>Invalid level (%1) for item "%2"</source>
+        <translation>Invalid level (%1) for item "%2"</translation>
+    </message>
+    <message>
+        <source>Cannot create file "%1". %2</source>
+        <translation>Cannot create file "%1". %2</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFile</name>
+    <message>
+        <source>Cannot load picture "%1": %2</source>
+        <translation>Cannot load picture "%1": %2</translation>
+    </message>
+</context>
+<context>
+    <name>PictureLoader</name>
+    <message>
+        <source>Unknown picture file extension (.%1)</source>
+        <translation>Unknown picture file extension (.%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFailureDialog</name>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Save a copy elsewhere…</source>
+        <translation>Save a copy elsewhere…</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Save a copy of the index</source>
+        <translation>Save a copy of the index</translation>
+    </message>
+    <message>
+        <source>Index (*.txt);;All files (*)</source>
+        <translation>Index (*.txt);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>The settings file "%1" is a link to "%2", outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</source>
+        <translation>The settings file "%1" is a link to "%2", outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</translation>
+    </message>
+    <message>
+        <source>The settings file "%1" is %2, not a regular file; it is not read, and the settings are not saved.</source>
+        <translation>The settings file "%1" is %2, not a regular file; it is not read, and the settings are not saved.</translation>
     </message>
 </context>
 <context>
@@ -69,8 +208,8 @@ Collection: %3</translation>
         <translation>Click on the page</translation>
     </message>
     <message>
-        <source>In editor mode: mark the note&apos;s spot, go to the next note</source>
-        <translation>In editor mode: mark the note&apos;s spot, go to the next note</translation>
+        <source>In editor mode: mark the note's spot, go to the next note</source>
+        <translation>In editor mode: mark the note's spot, go to the next note</translation>
     </message>
     <message>
         <source>Keyboard shortcuts</source>
@@ -183,6 +322,33 @@ Collection: %3</translation>
     </message>
 </context>
 <context>
+    <name>vorundel::ReadingKeys</name>
+    <message>
+        <source>Next Note</source>
+        <translation>Next Note</translation>
+    </message>
+    <message>
+        <source>Previous Note</source>
+        <translation>Previous Note</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Next Pane</source>
+        <translation>Next Pane</translation>
+    </message>
+    <message>
+        <source>Previous Pane</source>
+        <translation>Previous Pane</translation>
+    </message>
+</context>
+<context>
     <name>vorundel::StatusLine</name>
     <message>
         <source>Choose a note in the outline, or type in the search box.</source>
@@ -227,6 +393,49 @@ Collection: %3</translation>
     <message>
         <source>Bookmarks: %1</source>
         <translation>Bookmarks: %1</translation>
+    </message>
+</context>
+<context>
+    <name>vorundel::ViewActions</name>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Natural Size</source>
+        <translation>Natural Size</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>Fit Width</translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation>Fit Page</translation>
+    </message>
+    <message>
+        <source>Inverted Page</source>
+        <translation>Inverted Page</translation>
+    </message>
+    <message>
+        <source>Rotate Left</source>
+        <translation>Rotate Left</translation>
+    </message>
+    <message>
+        <source>Rotate Right</source>
+        <translation>Rotate Right</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Full Screen</translation>
+    </message>
+    <message>
+        <source>Leave Full Screen</source>
+        <translation>Leave Full Screen</translation>
     </message>
 </context>
 <context>
@@ -292,8 +501,8 @@ Collection: %3</translation>
         <translation>Page image %1, no spot marked</translation>
     </message>
     <message>
-        <source>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</source>
-        <translation>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</translation>
+        <source>Bookmark dropped: line %1 no longer shows "%2".</source>
+        <translation>Bookmark dropped: line %1 no longer shows "%2".</translation>
     </message>
     <message>
         <source>Bookmark set: %1</source>
@@ -302,76 +511,6 @@ Collection: %3</translation>
     <message>
         <source>Bookmark removed: %1</source>
         <translation>Bookmark removed: %1</translation>
-    </message>
-</context>
-<context>
-    <name>vorundel::ViewActions</name>
-    <message>
-        <source>Zoom In</source>
-        <translation>Zoom In</translation>
-    </message>
-    <message>
-        <source>Zoom Out</source>
-        <translation>Zoom Out</translation>
-    </message>
-    <message>
-        <source>Natural Size</source>
-        <translation>Natural Size</translation>
-    </message>
-    <message>
-        <source>Fit Width</source>
-        <translation>Fit Width</translation>
-    </message>
-    <message>
-        <source>Fit Page</source>
-        <translation>Fit Page</translation>
-    </message>
-    <message>
-        <source>Inverted Page</source>
-        <translation>Inverted Page</translation>
-    </message>
-    <message>
-        <source>Rotate Left</source>
-        <translation>Rotate Left</translation>
-    </message>
-    <message>
-        <source>Rotate Right</source>
-        <translation>Rotate Right</translation>
-    </message>
-    <message>
-        <source>Full Screen</source>
-        <translation>Full Screen</translation>
-    </message>
-    <message>
-        <source>Leave Full Screen</source>
-        <translation>Leave Full Screen</translation>
-    </message>
-</context>
-<context>
-    <name>vorundel::ReadingKeys</name>
-    <message>
-        <source>Next Note</source>
-        <translation>Next Note</translation>
-    </message>
-    <message>
-        <source>Previous Note</source>
-        <translation>Previous Note</translation>
-    </message>
-    <message>
-        <source>Back</source>
-        <translation>Back</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>Forward</translation>
-    </message>
-    <message>
-        <source>Next Pane</source>
-        <translation>Next Pane</translation>
-    </message>
-    <message>
-        <source>Previous Pane</source>
-        <translation>Previous Pane</translation>
     </message>
 </context>
 </TS>

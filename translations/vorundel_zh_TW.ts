@@ -31,19 +31,158 @@ Qt %2
         <translation>開啟筆記資料夾（內含 data.txt）</translation>
     </message>
     <message>
-        <source>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</source>
+        <source>No collection in "%1": its outline file "%2" was not found. Choose the folder that holds data.txt</source>
         <translation>「%1」不是筆記資料夾：找不到目錄檔「%2」。請選擇含有 data.txt 的資料夾</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionSession</name>
+    <message>
+        <source>The index "%1" is a link to "%2", outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</source>
+        <translation>索引「%1」是指向資料夾外「%2」的連結，以唯讀方式顯示。若要能夠儲存，請以檔案取代該連結。</translation>
+    </message>
+    <message>
+        <source>The index is open in another window; this window will not save it.</source>
+        <translation>索引已在另一個視窗開啟；此視窗不會儲存它。</translation>
+    </message>
+    <message>
+        <source>Marks restored from an earlier run: %1.</source>
+        <translation>已從先前的執行還原標記：%1 處。</translation>
+    </message>
+    <message>
+        <source>Marks from an earlier run that could not be applied: %1; they are kept in "%2".</source>
+        <translation>先前執行中無法套用的標記：%1 處；已保存在「%2」。</translation>
+    </message>
+    <message>
+        <source>The index cannot be written; marks made in this window cannot be kept.</source>
+        <translation>索引無法寫入；在此視窗中所做的標記將無法保存。</translation>
+    </message>
+    <message>
+        <source>The index "%1" was changed by another program while it was open here, so it is left as it is; this window's outline, with its marks, is saved beside it as "%2".</source>
+        <translation>索引「%1」在此開啟期間已被其他程式變更，因此保持原狀；此視窗的目錄連同標記另存於其旁的「%2」。</translation>
+    </message>
+    <message>
+        <source>The index "%1" could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</source>
+        <translation>索引「%1」無法儲存：%2。其所缺的標記中，%3。要在釋出空間後重試、另存副本，還是捨棄？</translation>
+    </message>
+    <message>
+        <source>The index is saved, but "%1" is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</source>
+        <translation>索引已儲存，但保留「%1」：其中有先前執行中無法套用、也無法另存的標記。</translation>
+    </message>
+    <message>
+        <source>The index was not saved; the outline with every mark is saved as "%1".</source>
+        <translation>索引未儲存；含所有標記的目錄已另存為「%1」。</translation>
+    </message>
+    <message>
+        <source>The index was not saved; this session's marks are kept in "%1" for the next start.</source>
+        <translation>索引未儲存；本次的標記保存在「%1」，供下次啟動使用。</translation>
+    </message>
+    <message>
+        <source>The index was not saved; of the marks it lacks, %1.</source>
+        <translation>索引未儲存；其所缺的標記中，%1。</translation>
+    </message>
+    <message>
+        <source>The index "%1" is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</source>
+        <translation>索引「%1」以唯讀方式顯示：它標示為 UTF-8，卻含有非 UTF-8 的位元組，儲存會使其遺失。</translation>
+    </message>
+    <message>
+        <source>The index "%1" is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "%1", with CODEPAGE the code page it was written in (e.g. GBK).</source>
+        <translation>索引「%1」以唯讀方式顯示：其文字的字碼頁不明（既非 %2 也非 CP950），儲存會使無法解碼的字元遺失。若要轉換，請執行：vorundel-index rewrite --from CODEPAGE "%1"，其中 CODEPAGE 為寫入時的字碼頁（例如 GBK）。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentCommand</name>
+    <message>
+        <source>The search service address "%1" (setting "service" in section "taisho" of the settings file) is not an http: or https: address; it is not opened.</source>
+        <translation>檢索服務位址「%1」（設定檔 taisho 區段的 service 設定）不是 http: 或 https: 位址，因此不予開啟。</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>無法寫入 %1</translation>
     </message>
 </context>
 <context>
     <name>LoadPlace</name>
     <message>
-        <source>(%1, line %2). The outline is shown up to line %3 and will not be saved.</source>
-        <translation>（%1，第 %2 行）。目錄只顯示到第 %3 行，且不會儲存。</translation>
-    </message>
-    <message>
         <source>Outline partial (up to line %1), read-only</source>
         <translation>目錄不完整（到第 %1 行），唯讀</translation>
+    </message>
+    <message>
+        <source>%1 (%2, line %3). The outline is shown up to line %4 and will not be saved.</source>
+        <translation>%1（%2，第 %3 行）。目錄只顯示到第 %4 行，且不會儲存。</translation>
+    </message>
+</context>
+<context>
+    <name>MarksJournal</name>
+    <message>
+        <source>Cannot delete file "%1".</source>
+        <translation>無法刪除檔案「%1」。</translation>
+    </message>
+</context>
+<context>
+    <name>Outline</name>
+    <message>
+        <source>Cannot open file "%1". %2</source>
+        <translation>無法開啟檔案「%1」。%2</translation>
+    </message>
+    <message>
+        <source>Invalid level (%1) for item "%2"</source>
+        <translation>項目「%2」的層級（%1）無效</translation>
+    </message>
+    <message>
+        <source>Cannot create file "%1". %2</source>
+        <translation>無法建立檔案「%1」。%2</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFile</name>
+    <message>
+        <source>Cannot load picture "%1": %2</source>
+        <translation>無法載入圖片「%1」：%2</translation>
+    </message>
+</context>
+<context>
+    <name>PictureLoader</name>
+    <message>
+        <source>Unknown picture file extension (.%1)</source>
+        <translation>不明的圖片副檔名（.%1）</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFailureDialog</name>
+    <message>
+        <source>Retry</source>
+        <translation>重試</translation>
+    </message>
+    <message>
+        <source>Save a copy elsewhere…</source>
+        <translation>另存副本…</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>捨棄</translation>
+    </message>
+    <message>
+        <source>Save a copy of the index</source>
+        <translation>另存索引副本</translation>
+    </message>
+    <message>
+        <source>Index (*.txt);;All files (*)</source>
+        <translation>索引 (*.txt);;所有檔案 (*)</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>The settings file "%1" is a link to "%2", outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</source>
+        <translation>設定檔「%1」是指向資料夾外「%2」的連結；其設定會讀取但不會儲存。若要能夠儲存，請以檔案取代該連結。</translation>
+    </message>
+    <message>
+        <source>The settings file "%1" is %2, not a regular file; it is not read, and the settings are not saved.</source>
+        <translation>設定檔「%1」是%2，不是一般檔案；不予讀取，設定也不會儲存。</translation>
     </message>
 </context>
 <context>
@@ -69,7 +208,7 @@ Qt %2
         <translation>在頁面上按一下</translation>
     </message>
     <message>
-        <source>In editor mode: mark the note&apos;s spot, go to the next note</source>
+        <source>In editor mode: mark the note's spot, go to the next note</source>
         <translation>編輯模式：標記筆記位置，並前往下一則</translation>
     </message>
     <message>
@@ -183,6 +322,33 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>vorundel::ReadingKeys</name>
+    <message>
+        <source>Next Note</source>
+        <translation>下一則筆記</translation>
+    </message>
+    <message>
+        <source>Previous Note</source>
+        <translation>上一則筆記</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Next Pane</source>
+        <translation>下一個窗格</translation>
+    </message>
+    <message>
+        <source>Previous Pane</source>
+        <translation>上一個窗格</translation>
+    </message>
+</context>
+<context>
     <name>vorundel::StatusLine</name>
     <message>
         <source>Choose a note in the outline, or type in the search box.</source>
@@ -227,6 +393,49 @@ Qt %2
     <message>
         <source>Bookmarks: %1</source>
         <translation>書籤：%1</translation>
+    </message>
+</context>
+<context>
+    <name>vorundel::ViewActions</name>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>縮小</translation>
+    </message>
+    <message>
+        <source>Natural Size</source>
+        <translation>原始大小</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>符合寬度</translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation>符合頁面</translation>
+    </message>
+    <message>
+        <source>Inverted Page</source>
+        <translation>反色顯示</translation>
+    </message>
+    <message>
+        <source>Rotate Left</source>
+        <translation>向左旋轉</translation>
+    </message>
+    <message>
+        <source>Rotate Right</source>
+        <translation>向右旋轉</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全螢幕</translation>
+    </message>
+    <message>
+        <source>Leave Full Screen</source>
+        <translation>離開全螢幕</translation>
     </message>
 </context>
 <context>
@@ -292,7 +501,7 @@ Qt %2
         <translation>頁面圖檔 %1，未標記位置</translation>
     </message>
     <message>
-        <source>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</source>
+        <source>Bookmark dropped: line %1 no longer shows "%2".</source>
         <translation>已移除書籤：第 %1 行已不是「%2」。</translation>
     </message>
     <message>
@@ -302,76 +511,6 @@ Qt %2
     <message>
         <source>Bookmark removed: %1</source>
         <translation>已移除書籤：%1</translation>
-    </message>
-</context>
-<context>
-    <name>vorundel::ViewActions</name>
-    <message>
-        <source>Zoom In</source>
-        <translation>放大</translation>
-    </message>
-    <message>
-        <source>Zoom Out</source>
-        <translation>縮小</translation>
-    </message>
-    <message>
-        <source>Natural Size</source>
-        <translation>原始大小</translation>
-    </message>
-    <message>
-        <source>Fit Width</source>
-        <translation>符合寬度</translation>
-    </message>
-    <message>
-        <source>Fit Page</source>
-        <translation>符合頁面</translation>
-    </message>
-    <message>
-        <source>Inverted Page</source>
-        <translation>反色顯示</translation>
-    </message>
-    <message>
-        <source>Rotate Left</source>
-        <translation>向左旋轉</translation>
-    </message>
-    <message>
-        <source>Rotate Right</source>
-        <translation>向右旋轉</translation>
-    </message>
-    <message>
-        <source>Full Screen</source>
-        <translation>全螢幕</translation>
-    </message>
-    <message>
-        <source>Leave Full Screen</source>
-        <translation>離開全螢幕</translation>
-    </message>
-</context>
-<context>
-    <name>vorundel::ReadingKeys</name>
-    <message>
-        <source>Next Note</source>
-        <translation>下一則筆記</translation>
-    </message>
-    <message>
-        <source>Previous Note</source>
-        <translation>上一則筆記</translation>
-    </message>
-    <message>
-        <source>Back</source>
-        <translation>上一步</translation>
-    </message>
-    <message>
-        <source>Forward</source>
-        <translation>下一步</translation>
-    </message>
-    <message>
-        <source>Next Pane</source>
-        <translation>下一個窗格</translation>
-    </message>
-    <message>
-        <source>Previous Pane</source>
-        <translation>上一個窗格</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "platform/regularfile.h"
 
 #include <QChar>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -207,7 +208,7 @@ JournalReplay MarksJournal::replay(const Outline& tree, Records& records)
     }
     if (result.applied == 0) {
         if (!QFile::remove(path_))
-            throw Error(QStringLiteral("Cannot delete file \"%1\".").arg(path_));
+            throw Error(QCoreApplication::translate("MarksJournal", "Cannot delete file \"%1\".").arg(path_));
     } else if (result.skipped() > 0) {
         if (const QString why = writeFileAtomically(path_, result.appliedLines); !why.isEmpty())
             throwFileError("Cannot create file", path_, why);
@@ -261,7 +262,7 @@ void MarksJournal::remove()
     if (file.isSymLink() || (file.exists() && !file.isFile()))
         return;
     if (file.exists() && !QFile::remove(path_))
-        throw Error(QStringLiteral("Cannot delete file \"%1\".").arg(path_));
+        throw Error(QCoreApplication::translate("MarksJournal", "Cannot delete file \"%1\".").arg(path_));
 }
 
 } // namespace vorundel

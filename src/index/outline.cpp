@@ -11,6 +11,7 @@
 #include "platform/regularfile.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,8 @@ QString fullPath(const QString& path)
 
 [[noreturn]] void throwOpenError(const QString& path, int errnum)
 {
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), systemErrorText(errnum)));
+    throw Error(QCoreApplication::translate("Outline", "Cannot open file \"%1\". %2")
+                    .arg(fullPath(path), systemErrorText(errnum)));
 }
 
 // Memory for n UTF-16 units, not initialised. Huge pages for the big ones: the start-up's reader
@@ -71,7 +73,8 @@ FileBytes readWholeFile(const QString& path)
 {
     OpenedFile opened = openRegularFile(path);
     if (!opened.isOpen())
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), opened.failureText()));
+        throw Error(QCoreApplication::translate("Outline", "Cannot open file \"%1\". %2")
+                        .arg(fullPath(path), opened.failureText()));
     if (tryLock(opened.fd.get(), LockKind::Shared) == LockResult::HeldElsewhere)
         throwOpenError(path, EWOULDBLOCK);
 
@@ -253,7 +256,7 @@ void Outline::cutLines(const char16_t* begin, const char16_t* end)
         if (depth_.empty()) {
             addNode(0, static_cast<std::uint32_t>(textStart - base), length);
         } else if (level > depth_.back() + 1) {
-            throw Error(QStringLiteral("Invalid level (%1) for item \"%2\"")
+            throw Error(QCoreApplication::translate("Outline", "Invalid level (%1) for item \"%2\"")
                             .arg(QString::number(level), QString::fromUtf16(textStart, length)));
         } else {
             addNode(level, static_cast<std::uint32_t>(textStart - base), length);
@@ -382,7 +385,7 @@ void Outline::SaveToFile(const QString& path) const
     serializeInto(bytes);
     const QString cause = writeFileAtomically(path, QByteArray::fromRawData(bytes, qsizetype(size)));
     if (!cause.isEmpty())
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath(path), cause));
+        throw Error(QCoreApplication::translate("Outline", "Cannot create file \"%1\". %2").arg(fullPath(path), cause));
 }
 
 } // namespace vorundel

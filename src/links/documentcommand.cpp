@@ -5,6 +5,7 @@
 #include "platform/casefoldpath.h"
 #include "platform/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -64,8 +65,9 @@ DocumentCommand searchServiceCommand(const QString& serviceAddress, std::int32_t
     // entry, a program's own URL handler) would have the desktop's opener act on the user's files.
     static const QRegularExpression web(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
     if (!web.match(serviceAddress).hasMatch())
-        throw Error(QStringLiteral("The search service address \"%1\" (setting \"service\" in section \"taisho\" "
-                                   "of the settings file) is not an http: or https: address; it is not opened.")
+        throw Error(QCoreApplication::translate("DocumentCommand",
+            "The search service address \"%1\" (setting \"service\" in section \"taisho\" "
+            "of the settings file) is not an http: or https: address; it is not opened.")
                         .arg(serviceAddress));
     const CanonReference ref = referenceFromTag(tag);
     return { DocumentCommand::Kind::Start,

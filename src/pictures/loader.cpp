@@ -8,6 +8,7 @@
 #include "pictures/qtreader.h"
 #include "platform/error.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringView>
 
@@ -90,7 +91,7 @@ QImage loadPicture(const QString& path, std::stop_token stop, const WantedScale&
             return {};
         return image;
     }
-    throw Error(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+    throw Error(QCoreApplication::translate("PictureLoader", "Unknown picture file extension (.%1)").arg(extension));
 }
 
 } // namespace vorundel

@@ -5,13 +5,15 @@
 #include "platform/regularfile.h"
 #include "platform/sharedmemory.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 namespace vorundel {
 
 Error pictureError(const QString& path, const QString& reason)
 {
-    return Error(QStringLiteral("Cannot load picture \"%1\": %2").arg(path, reason));
+    return Error(QCoreApplication::translate("PictureFile", "Cannot load picture \"%1\": %2").arg(path, reason));
 }
 
 FileDescriptor openPictureFile(const QString& path)

@@ -14,6 +14,7 @@
 #include "session/rescuedmarks.h"
 #include "settings/inifile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -80,8 +81,9 @@ void CollectionSession::open(std::unique_ptr<IndexPreload> preload)
         },
         [this](const QString& message) { tell_(LoadPlace::told(message, nodes, indexPath())); });
     if (!indexOutside_.isEmpty())
-        tell_(QStringLiteral("The index \"%1\" is a link to \"%2\", outside the collection folder; it is shown "
-                             "read-only. To allow saving it, replace the link by the file.")
+        tell_(QCoreApplication::translate("CollectionSession",
+            "The index \"%1\" is a link to \"%2\", outside the collection folder; it is shown "
+            "read-only. To allow saving it, replace the link by the file.")
                   .arg(indexPath(), indexOutside_));
     else
         setArchiveOnly(indexPath());
@@ -105,7 +107,8 @@ void CollectionSession::openJournal()
         tell_(lock_->refusal());
     if (lock_->state() == CollectionLock::State::HeldElsewhere) {
         lockedElsewhere_ = true;
-        tell_(QStringLiteral("The index is open in another window; this window will not save it."));
+        tell_(QCoreApplication::translate(
+            "CollectionSession", "The index is open in another window; this window will not save it."));
         return;
     }
     // Marks are journalled only where the exit can write them into the index; a journal left
@@ -132,9 +135,11 @@ void CollectionSession::openJournal()
     }
     QStringList told;
     if (replay.applied > 0)
-        told << QStringLiteral("Marks restored from an earlier run: %1.").arg(replay.applied);
+        told << QCoreApplication::translate("CollectionSession", "Marks restored from an earlier run: %1.")
+                    .arg(replay.applied);
     if (replay.skipped() > 0)
-        told << QStringLiteral("Marks from an earlier run that could not be applied: %1; they are kept in \"%2\".")
+        told << QCoreApplication::translate(
+            "CollectionSession", "Marks from an earlier run that could not be applied: %1; they are kept in \"%2\".")
                     .arg(replay.skipped())
                     .arg(journal_->unappliedPath());
     if (!told.isEmpty())
@@ -154,7 +159,8 @@ CollectionKeys CollectionSession::readKeys(const IniFile& settings)
     if (!settings.readOnlyReason().isEmpty())
         tell_(settings.readOnlyReason());
     if (keys.isAdmin && !journal_ && !lockedElsewhere_)
-        tell_(QStringLiteral("The index cannot be written; marks made in this window cannot be kept."));
+        tell_(QCoreApplication::translate(
+            "CollectionSession", "The index cannot be written; marks made in this window cannot be kept."));
     return keys;
 }
 
@@ -234,8 +240,9 @@ CollectionSession::Written CollectionSession::writeIndex(const Outline& joined, 
             *why = e.message();
             return Written::Nothing;
         }
-        tell_(QStringLiteral("The index \"%1\" was changed by another program while it was open here, so it is left "
-                             "as it is; this window's outline, with its marks, is saved beside it as \"%2\".")
+        tell_(QCoreApplication::translate("CollectionSession",
+            "The index \"%1\" was changed by another program while it was open here, so it is left "
+            "as it is; this window's outline, with its marks, is saved beside it as \"%2\".")
                   .arg(indexPath(), beside));
         return Written::Beside;
     }
@@ -276,8 +283,9 @@ void CollectionSession::save(const Outline& joined, const AskAfterFailedSave& as
     if (written == Written::Nothing && journal_ && !unsaved_.empty() && ask) {
         while (written == Written::Nothing) {
             const SaveFailureAnswer answer
-                = ask(QStringLiteral("The index \"%1\" could not be saved: %2. Of the marks it lacks, %3. Retry "
-                                     "after freeing space, save a copy elsewhere, or discard?")
+                = ask(QCoreApplication::translate("CollectionSession",
+                    "The index \"%1\" could not be saved: %2. Of the marks it lacks, %3. Retry "
+                    "after freeing space, save a copy elsewhere, or discard?")
                           .arg(indexPath(), why.isEmpty() ? QStringLiteral("it is gone or read-only") : withoutDot(why),
                               whereUnsavedMarksAre(false)));
             if (answer.choice == SaveFailureAnswer::Choice::Retry) {
@@ -300,8 +308,9 @@ void CollectionSession::save(const Outline& joined, const AskAfterFailedSave& as
     if (written == Written::Index) {
         unsaved_.clear();
         if (journalHoldsUnreplayed_)
-            tell_(QStringLiteral("The index is saved, but \"%1\" is kept: it holds marks of an earlier run that could "
-                                 "not be applied nor kept elsewhere.")
+            tell_(QCoreApplication::translate("CollectionSession",
+                "The index is saved, but \"%1\" is kept: it holds marks of an earlier run that could "
+                "not be applied nor kept elsewhere.")
                       .arg(journal_->path()));
         else
             runTelling([this] { journal_->remove(); }, tell_);
@@ -313,30 +322,36 @@ void CollectionSession::save(const Outline& joined, const AskAfterFailedSave& as
         return;
     }
     if (!copy.isEmpty())
-        tell_(QStringLiteral("The index was not saved; the outline with every mark is saved as \"%1\".").arg(copy)
+        tell_(QCoreApplication::translate(
+                  "CollectionSession", "The index was not saved; the outline with every mark is saved as \"%1\".")
+                  .arg(copy)
             + (journal_->exists()
                     ? QStringLiteral(" The marks in \"%1\" are applied at the next start.").arg(journal_->path())
                     : QString()));
     else if (unsaved_.empty() && !journal_->exists())
         return;
     else if (std::all_of(unsaved_.begin(), unsaved_.end(), [](const auto& u) { return u.second == Kept::Journal; }))
-        tell_(QStringLiteral("The index was not saved; this session's marks are kept in \"%1\" for the next start.")
+        tell_(QCoreApplication::translate(
+            "CollectionSession", "The index was not saved; this session's marks are kept in \"%1\" for the next start.")
                   .arg(journal_->path()));
     else
-        tell_(QStringLiteral("The index was not saved; of the marks it lacks, %1.").arg(whereUnsavedMarksAre(true)));
+        tell_(QCoreApplication::translate("CollectionSession", "The index was not saved; of the marks it lacks, %1.")
+                  .arg(whereUnsavedMarksAre(true)));
 }
 
 QString CollectionSession::undecodedIndexMessage() const
 {
     const QString shown = QDir::cleanPath(QFileInfo(indexPath()).absoluteFilePath());
     if (nodes.narrowCodesetRead().empty())
-        return QStringLiteral("The index \"%1\" is shown read-only: it is marked as UTF-8 but holds bytes "
-                              "that are not UTF-8, and saving it would lose them.")
+        return QCoreApplication::translate("CollectionSession",
+            "The index \"%1\" is shown read-only: it is marked as UTF-8 but holds bytes "
+            "that are not UTF-8, and saving it would lose them.")
             .arg(shown);
-    return QStringLiteral("The index \"%1\" is shown read-only: its text is in an unknown code page "
-                          "(neither %2 nor CP950), and saving it would lose the characters that do "
-                          "not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "
-                          "\"%1\", with CODEPAGE the code page it was written in (e.g. GBK).")
+    return QCoreApplication::translate("CollectionSession",
+        "The index \"%1\" is shown read-only: its text is in an unknown code page "
+        "(neither %2 nor CP950), and saving it would lose the characters that do "
+        "not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "
+        "\"%1\", with CODEPAGE the code page it was written in (e.g. GBK).")
         .arg(shown, QString::fromLatin1(narrowCodeset()));
 }
 

@@ -21,11 +21,10 @@ QString LoadPlace::told(const QString& message, const Outline& tree, const QStri
     if (!stoppedPartWay(tree))
         return message;
     const int shown = tree.count();
-    return message + QLatin1Char(' ')
-        + tr("(%1, line %2). The outline is shown up to line %3 and will not be saved.")
-              .arg(QFileInfo(indexPath).fileName())
-              .arg(shown + 1)
-              .arg(shown);
+    return tr("%1 (%2, line %3). The outline is shown up to line %4 and will not be saved.")
+        .arg(message, QFileInfo(indexPath).fileName())
+        .arg(shown + 1)
+        .arg(shown);
 }
 
 QString LoadPlace::notice(const Outline& tree)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/inifile.h"
 
+#include <QCoreApplication>
+
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
@@ -403,7 +405,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 {
     if (!readOnlyReason_.isEmpty())
         return;
-    const Error failure(QStringLiteral("Unable to write to %1").arg(path_));
+    const Error failure(QCoreApplication::translate("IniFile", "Unable to write to %1").arg(path_));
     QByteArray old;
     const ReadResult read = readFile(path_, old);
     // Rewriting a file we could not read would lose what it holds.

@@ -7,6 +7,7 @@
 #include "platform/outsidelink.h"
 #include "platform/regularfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,16 +40,18 @@ std::unique_ptr<IniFile> openSettingsFile()
     const bool inCollection = path.startsWith(here.endsWith(QLatin1Char('/')) ? here : here + QLatin1Char('/'));
     // A collection from elsewhere must not have the reader write one of the user's files.
     if (const QString outside = inCollection ? linkTargetOutsideFolder(path) : QString(); !outside.isEmpty()) {
-        settings->setReadOnly(QStringLiteral("The settings file \"%1\" is a link to \"%2\", outside the collection "
-                                             "folder; its settings are read but not saved. To allow saving them, "
-                                             "replace the link by the file.")
+        settings->setReadOnly(QCoreApplication::translate("Settings",
+            "The settings file \"%1\" is a link to \"%2\", outside the collection "
+            "folder; its settings are read but not saved. To allow saving them, "
+            "replace the link by the file.")
                                   .arg(path, outside));
     } else if (const OpenedFile file = openRegularFile(path);
                file.failure == OpenedFile::Failure::NotRegularFile && !QFileInfo(path).isDir()) {
         // A FIFO or a device: never read, never waited on. A folder in the file's place only
         // fails each write, which says so.
-        settings->setReadOnly(QStringLiteral("The settings file \"%1\" is %2, not a regular file; it is not read, "
-                                             "and the settings are not saved.")
+        settings->setReadOnly(QCoreApplication::translate("Settings",
+            "The settings file \"%1\" is %2, not a regular file; it is not read, "
+            "and the settings are not saved.")
                                   .arg(path, file.kind));
     }
     return settings;

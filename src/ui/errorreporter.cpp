@@ -70,7 +70,8 @@ QString applicationTitle()
 void reportError(const QString& message)
 {
     QString text = message;
-    if (!text.endsWith(QLatin1Char('.')))
+    // A sentence of a translation may end in the ideographic full stop.
+    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QChar(0x3002)))
         text += QLatin1Char('.');
     if (held().on) {
         held().messages << text;

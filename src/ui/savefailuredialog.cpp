@@ -3,6 +3,7 @@
 
 #include "ui/errorreporter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -26,17 +27,21 @@ SaveFailureAnswer askAfterFailedSave(const QString& question)
         return answerer()(question);
     for (;;) {
         QMessageBox box(QMessageBox::Warning, applicationTitle(), question);
-        QPushButton* retry = box.addButton(QStringLiteral("Retry"), QMessageBox::AcceptRole);
-        QPushButton* copy = box.addButton(QStringLiteral("Save a copy elsewhere…"), QMessageBox::ActionRole);
-        box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+        QPushButton* retry
+            = box.addButton(QCoreApplication::translate("SaveFailureDialog", "Retry"), QMessageBox::AcceptRole);
+        QPushButton* copy = box.addButton(
+            QCoreApplication::translate("SaveFailureDialog", "Save a copy elsewhere…"), QMessageBox::ActionRole);
+        box.addButton(QCoreApplication::translate("SaveFailureDialog", "Discard"), QMessageBox::DestructiveRole);
         box.setDefaultButton(retry);
         box.exec();
         if (box.clickedButton() == retry)
             return { SaveFailureAnswer::Choice::Retry, {} };
         if (box.clickedButton() != copy)
             return { SaveFailureAnswer::Choice::Discard, {} };
-        const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save a copy of the index"),
-            QDir::homePath() + QStringLiteral("/data.txt"), QStringLiteral("Index (*.txt);;All files (*)"));
+        const QString path = QFileDialog::getSaveFileName(nullptr,
+            QCoreApplication::translate("SaveFailureDialog", "Save a copy of the index"),
+            QDir::homePath() + QStringLiteral("/data.txt"),
+            QCoreApplication::translate("SaveFailureDialog", "Index (*.txt);;All files (*)"));
         // Cancelled: back to the question, nothing chosen yet.
         if (!path.isEmpty())
             return { SaveFailureAnswer::Choice::SaveCopy, path };

@@ -151,3 +151,13 @@ TEST(Translations, EveryTextOfTheSourcesIsTranslatedInBothFiles)
         EXPECT_TRUE(missing.isEmpty()) << "not translated: " << missing.join(q(" | ")).toStdString();
     }
 }
+
+// The messages of the core below the window are translated as well, the added line number too.
+TEST_F(LanguageTest, MessagesOfTheIndexInTraditionalChinese)
+{
+    collection.writeIndex({ q("A=p.jpg"), q("\t\t\tToo deep") });
+    vorundel::installInterfaceLanguage(q("zh_TW"));
+    open();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors[0], q("項目「Too deep」的層級（3）無效（data.txt，第 2 行）。目錄只顯示到第 1 行，且不會儲存。"));
+}

@@ -31,11 +31,12 @@ TEST(StartupTest, ErrorsGetTheTitleAndAFinalDot)
     vorundel::setErrorSink([&](const QString& m) { seen << m; });
     vorundel::reportError(QStringLiteral("Unable to write to /x"));
     vorundel::reportError(QStringLiteral("Already ends."));
+    vorundel::reportError(QStringLiteral("已結束。"));
     vorundel::runHandler([] { throw std::runtime_error("plain failure"); });
     vorundel::setErrorSink({});
     EXPECT_EQ(seen,
         QStringList({ QStringLiteral("Unable to write to /x."), QStringLiteral("Already ends."),
-            QStringLiteral("plain failure.") }));
+            QStringLiteral("已結束。"), QStringLiteral("plain failure.") }));
     // The test program is test_ui: up to the first dot, first letter upper case, the rest lower.
     EXPECT_EQ(vorundel::applicationTitle(), QStringLiteral("Test_ui"));
 }
