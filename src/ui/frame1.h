@@ -47,7 +47,6 @@ public:
     vorundel::Rendition rendition() const;
     // The shown picture's logical pixel of a page image's pixel; before any picture, the same.
     QPoint shownPixelOf(QPoint imagePixel) const;
-    const vorundel::PageGeometry& geometryShown() const { return geometry_; }
 
     void zoomIn() { zoomStep(+1, {}); }
     void zoomOut() { zoomStep(-1, {}); }

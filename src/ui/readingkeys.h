@@ -29,7 +29,6 @@ public:
 
     // ShowNote ran for node: a note (not a heading) joins the history.
     void noteShown(int node, bool isNote);
-    const NoteHistory& history() const { return history_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
