@@ -328,9 +328,6 @@ void TForm1::FormDestroy()
     // must not cost the marks of an editing session.
     saveWindowKeys();
     saveReaderKeys();
-    // A page still on its way would arrive at a window whose records are joined and gone.
-    pages_->cancel();
-    pending_.reset();
     anew_.clear();
     tv->hide();
     // Joining changes the titles: the help window lists no notes from here on.
@@ -360,6 +357,9 @@ void TForm1::openCollection(const QString& folder)
     tv->show();
     runHandler([this] { FormCreate(); });
     chrome_->collectionOpened();
+    // The window is up already: the other collection is reopened where it was left at once.
+    if (isVisible())
+        runHandler([this] { resumeWhereLeft(); });
 }
 
 void TForm1::commitData()

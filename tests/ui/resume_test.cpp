@@ -188,3 +188,22 @@ TEST_F(ResumeTest, APageStillOnItsWayWhenTheWindowClosesIsDropped)
     ASSERT_TRUE(waitForReadAhead(*form));
     EXPECT_EQ(collection.readIndexLines().size(), kIndex.size());
 }
+
+TEST_F(ResumeTest, AnotherCollectionOpenedInTheWindowIsReopenedWhereItWasLeft)
+{
+    Collection other; // from here on both use its configuration folder
+    other.writeIndex(kIndex);
+    other.addPage(QStringLiteral("p1.jpg"), 2000, 3000);
+    form = std::make_unique<TForm1>(other.path());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    clickNode(4);
+    close();
+
+    open();
+    EXPECT_EQ(form->selectedNode(), -1) << "this collection was never left anywhere";
+    form->openCollection(other.path());
+    ASSERT_TRUE(waitForPicture(*form));
+    EXPECT_EQ(form->selectedNode(), 4);
+    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+}
