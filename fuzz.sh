@@ -19,7 +19,7 @@ cmake --build "$dir" --target fuzzers
 # the binary ones (UTF-16 titles and records, pictures) made here so none is committed.
 seeds=$dir/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{outline,settings,record,references,picture,wmf,emf,metafile_child}
+mkdir -p "$seeds"/{outline,settings,record,references,picture,wmf,emf,metafile_child,chm_objects}
 for f in fuzz/seeds/outline/*; do
   b=$(basename "$f" .txt)
   cp "$f" "$seeds/outline/$b.ansi"
@@ -33,6 +33,14 @@ cp fuzz/seeds/settings/* "$seeds/settings/"
 for kind in record references; do
   for f in fuzz/seeds/$kind/*; do iconv -f UTF-8 -t UTF-16LE "$f" >"$seeds/$kind/$(basename "$f" .txt)"; done
 done
+
+# CHM objects, cut at "\n--\n": a #SYSTEM naming a start topic, contents file and title, and a sitemap.
+{
+  printf '\x03\0\0\0\x02\0\x0d\0T250057a.htm\0\x00\0\x09\0book.hhc\0\x03\0\x04\0abc\0'
+  printf '\n--\n--\n--\n--\n--\n--\n--\n'
+  printf '<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="a"><param name="Local" value="a.htm"></OBJECT><UL><LI>x</UL></UL>'
+  printf '\n--\n<html><head><meta charset="big5"></head><body>p</body></html>'
+} >"$seeds/chm_objects/book"
 
 # Pictures: the first byte picks the extension (jpg jpeg bmp ico = 0..3).
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
