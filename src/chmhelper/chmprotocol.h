@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the reader and vorundel-chm say to each other, one frame per message.
 //
-// Started with the CHM file's path, the helper answers first with kOpened and the directory
-// listing (each path as a 4-byte little-endian length and its bytes), or kNotOpened. Then each
-// request is one opcode byte and an object path as the archive spells it; each answer is kFound
-// and the data, or kMissing.
+// Started with the reader's process id as its argument, the CHM file open on kArchiveFd and the
+// socket on standard input, the helper answers first with kOpened and the directory listing (each
+// path as a 4-byte little-endian length and its bytes), or kNotOpened. Then each request is one
+// opcode byte and an object path as the archive spells it; each answer is kFound and the data, or
+// kMissing.
 #pragma once
 #include <QByteArray>
 #include <QList>
 
 namespace vorundel::chmprotocol {
+
+// Where the helper finds the archive the reader opened for it.
+inline constexpr int kArchiveFd = 3;
 
 inline constexpr char kOpened = 'O';
 inline constexpr char kNotOpened = 'N';

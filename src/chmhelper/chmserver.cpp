@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vorundel-chm: reads one CHM file with chmlib for the reader, so that a damaged file that makes
-// chmlib crash ends this process and not the reader.
-#include "chmhelper/chmprotocol.h"
-#include "platform/helperchannel.h"
+#include "chmhelper/chmserver.h"
 
-#include <QFile>
+#include "chmhelper/chmprotocol.h"
+#include "platform/confinement.h"
+#include "platform/helperchannel.h"
+#include "platform/posixfile.h"
+#include "platform/resourcelimits.h"
 
 #include <chm_lib.h>
 
-namespace {
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
-using namespace vorundel;
+namespace vorundel {
+
+namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -58,30 +63,73 @@ QByteArray answer(chmFile* file, char op, const QByteArray& name)
     return bytes;
 }
 
+// chmlib opens a path: the archive the reader passed, through its descriptor's name in /proc.
+// The passed descriptor is closed then; chmlib's own, added to kept, is the one the process keeps.
+chmFile* openPassedArchive(std::vector<int>& kept)
+{
+    const std::vector<int> before = openDescriptors();
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(chmprotocol::kArchiveFd);
+    chmFile* file = chm_open(path.constData());
+    FileDescriptor(chmprotocol::kArchiveFd).close();
+    for (int fd : openDescriptors())
+        if (!std::binary_search(before.begin(), before.end(), fd))
+            kept.push_back(fd);
+    return file;
+}
+
 } // namespace
 
-int main(int argc, char** argv)
+int runChmHelper(int argc, char** argv, const ChmHelperHooks& hooks)
 {
+    if (argc != 2)
+        return 2;
+    bool isNumber = false;
+    const pid_t reader = pid_t(QByteArray(argv[1]).toLongLong(&isNumber));
+    // The reader that started it ended already, or a helper stuck in chmlib would outlive it.
+    if (!isNumber || !dieWithParent(reader))
+        return 0;
+    forbidCoreDumps();
     // AddressSanitizer reserves terabytes of shadow address space, which a cap would refuse.
     if (!kSanitized)
         helperside::limitMemory(qsizetype(1) << 30);
-    if (argc != 2)
-        return 2;
-    chmFile* file = chm_open(argv[1]);
+    // Standard error stays only for a sanitizer's reports.
+    std::vector<int> kept = kSanitized ? std::vector<int> { 0, 2 } : std::vector<int> { 0 };
+    // What confinement needs of files is made before chmlib sees a byte of the archive.
+    Confinement confinement;
+    if (hooks.confine) {
+        std::vector<int> now = kept;
+        now.push_back(chmprotocol::kArchiveFd);
+        keepOnlyDescriptors(now);
+        if (!forbidNewPrivileges() || !confinement.prepareForAnswering(kSanitized))
+            return 4;
+    }
+    chmFile* file = openPassedArchive(kept);
     if (!file) {
         helperside::send(QByteArray(1, chmprotocol::kNotOpened));
         return 0;
     }
+    // Then, before chmlib reads the directory: the network (where user namespaces are allowed),
+    // every path (where the kernel has Landlock) and every system call answering does not need.
+    if (hooks.confine) {
+        leaveNetwork();
+        if (!confinement.apply(kept))
+            return 4;
+    }
     QByteArray listing(1, chmprotocol::kOpened);
     chm_enumerate(file, CHM_ENUMERATE_ALL, collectPath, &listing);
     if (!helperside::send(listing))
-        return 0;
+        std::_Exit(0);
     while (const std::optional<QByteArray> request = helperside::receive()) {
         if (request->isEmpty())
             break;
-        if (!helperside::send(answer(file, request->at(0), request->mid(1))))
+        std::optional<QByteArray> reply = hooks.answer ? hooks.answer(*request) : std::nullopt;
+        if (!reply)
+            reply = answer(file, request->at(0), request->mid(1));
+        if (!helperside::send(*reply))
             break;
     }
-    chm_close(file);
-    return 0;
+    // Nothing is left to write or free, and a sanitizer's leak check could not run under the filter.
+    std::_Exit(0);
 }
+
+} // namespace vorundel

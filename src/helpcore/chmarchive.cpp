@@ -2,10 +2,12 @@
 #include "helpcore/chmarchive.h"
 
 #include "chmhelper/chmprotocol.h"
+#include "platform/childprocess.h"
 #include "platform/codepage.h"
 #include "platform/helperchannel.h"
 #include "platform/helperpath.h"
 #include "platform/nativepath.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +26,21 @@ constexpr int kAnswerMs = 20000;
 // Each restart costs a new process; a file whose every object ends the helper stops after these.
 constexpr int kMostRestarts = 64;
 
-std::unique_ptr<HelperChannel> startHelper(const QString& filePath)
+// Regular files only, never waiting on a FIFO: a folder, device or FIFO in the book's place is not opened.
+FileDescriptor openArchive(const QString& filePath)
 {
-    return std::make_unique<HelperChannel>(helperPath(QStringLiteral("vorundel-chm")), QStringList { filePath });
+    OpenedFile file = openRegularFile(filePath);
+    return file.isOpen() ? std::move(file.fd) : FileDescriptor();
+}
+
+// The helper gets the archive open, its own reader's id to die with, and of the environment only
+// the sanitizers' options: no HOME, DISPLAY, session bus or XDG folders.
+std::unique_ptr<HelperChannel> startHelper(const QString& program, const FileDescriptor& file)
+{
+    if (!file.isOpen())
+        return std::make_unique<HelperChannel>();
+    const SpawnSetup setup { { { file.get(), chmprotocol::kArchiveFd } }, sanitizerOptions() };
+    return std::make_unique<HelperChannel>(program, QStringList { QString::number(currentProcess()) }, setup);
 }
 
 quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width)
@@ -169,11 +183,13 @@ SystemFacts parseSystemObject(const QByteArray& s)
     return facts;
 }
 
-ChmArchive::ChmArchive(const QString& filePath)
+ChmArchive::ChmArchive(const QString& filePath, const QString& helper)
     : filePath_(filePath)
-    , helper_(startHelper(filePath))
+    , helperProgram_(helper.isEmpty() ? helperPath(QStringLiteral("vorundel-chm")) : helper)
+    , file_(openArchive(filePath))
+    , helper_(startHelper(helperProgram_, file_))
 {
-    helperMissing_ = !helper_->isRunning();
+    helperMissing_ = file_.isOpen() && !helper_->isRunning(); // a file that cannot be opened starts none
     const std::optional<QByteArray> listing = helper_->receive(kAnswerMs);
     if (!listing || !listing->startsWith(chmprotocol::kOpened)) {
         helper_->stop();
@@ -240,7 +256,7 @@ bool ChmArchive::restartHelper() const
     if (restarts_ >= kMostRestarts)
         return false;
     ++restarts_;
-    helper_ = startHelper(filePath_);
+    helper_ = startHelper(helperProgram_, file_);
     const std::optional<QByteArray> listing = helper_->receive(kAnswerMs);
     if (listing && listing->startsWith(chmprotocol::kOpened))
         return true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a compiled HTML Help (CHM) file: its objects by path, its title and start topic.
 #pragma once
+#include "platform/posixfile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -34,10 +36,13 @@ QString normalisedArchivePath(const QString& objectPath);
 QByteArray charsetForLanguage(quint32 lcid);
 
 // chmlib runs in a helper process of its own (vorundel-chm), one per archive: a damaged file that
-// makes it crash or stall fails the reads, and the reader goes on. One thread at a time per archive.
+// makes it crash or stall fails the reads, and the reader goes on. The reader opens the file once
+// and passes it to each helper. One thread at a time per archive; a helper ends with the thread
+// that started it (and is started again when needed).
 class ChmArchive {
 public:
-    explicit ChmArchive(const QString& filePath); // check isOpen()
+    // Check isOpen(). helper is the program to start, vorundel-chm beside the reader when empty.
+    explicit ChmArchive(const QString& filePath, const QString& helper = {});
     ~ChmArchive();
     ChmArchive(const ChmArchive&) = delete;
     ChmArchive& operator=(const ChmArchive&) = delete;
@@ -78,6 +83,8 @@ private:
     void readSystemObject();
 
     QString filePath_;
+    QString helperProgram_;
+    FileDescriptor file_;
     mutable std::unique_ptr<HelperChannel> helper_;
     mutable int restarts_ = 0;
     bool opened_ = false;

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace vorundel {
 
@@ -25,10 +28,16 @@ pid_t spawnProgram(
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    for (const auto& [ours, theirs] : setup.descriptors)
+    bool given[2] = { false, false };
+    for (const auto& [ours, theirs] : setup.descriptors) {
         posix_spawn_file_actions_adddup2(&actions, ours, theirs);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (theirs == STDIN_FILENO || theirs == STDOUT_FILENO)
+            given[theirs] = true;
+    }
+    if (!given[STDIN_FILENO])
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!given[STDOUT_FILENO])
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The caller's signal handling and mask are not the program's.
@@ -43,6 +52,18 @@ pid_t spawnProgram(
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return error == 0 ? pid : -1;
+}
+
+std::vector<std::string> sanitizerOptions()
+{
+    std::vector<std::string> options;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view v(*variable);
+        const auto equals = v.find('=');
+        if (equals != std::string_view::npos && v.substr(0, equals).ends_with("SAN_OPTIONS"))
+            options.emplace_back(v);
+    }
+    return options;
 }
 
 pid_t forkProcess()

@@ -18,11 +18,15 @@ struct SpawnSetup {
     std::vector<std::string> environment;
 };
 
-// Starts program with arguments (argv[0] is program), standard input and output on /dev/null,
-// standard error shared, every signal at its default and none blocked. The process id, or -1
+// Starts program with arguments (argv[0] is program), standard input and output on /dev/null
+// unless setup gives them, standard error shared, every signal at its default and none blocked. The process id, or -1
 // with the error number in error.
 pid_t spawnProgram(
     const std::string& program, const std::vector<std::string>& arguments, const SpawnSetup& setup, int& error);
+
+// The sanitizers' options of this process's environment ("ASAN_OPTIONS=…"), so that a helper
+// given nothing else of it still reports as a sanitizer build's tests ask.
+std::vector<std::string> sanitizerOptions();
 
 // A copy of this process (fork): 0 in the copy, its id in the caller, -1 with errno set. The copy
 // has only the calling thread.

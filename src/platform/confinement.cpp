@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <string>
@@ -123,28 +125,57 @@ bool leaveNetwork()
     return true;
 }
 
+std::vector<int> openDescriptors()
+{
+    std::vector<int> held;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return held;
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd != ::dirfd(folder))
+            held.push_back(int(fd));
+    }
+    ::closedir(folder);
+    std::sort(held.begin(), held.end());
+    return held;
+}
+
 Confinement::Confinement() = default;
 Confinement::~Confinement() = default;
 
-bool Confinement::prepare(const std::vector<QByteArray>& readable)
+void Confinement::prepareRuleset(const std::vector<QByteArray>& readable)
 {
     const long abi = landlockCreateRuleset(nullptr, 0, kCreateRulesetVersion);
-    if (abi >= 1) {
-        RulesetAttributes attributes { fileSystemRights(int(abi)), abi >= 4 ? kNetBindAndConnectTcp : 0,
-            abi >= 6 ? kScopeAbstractSocketAndSignal : 0 };
-        const std::size_t size = abi >= 6 ? sizeof attributes
-            : abi >= 4                    ? 2 * sizeof(std::uint64_t)
-                                          : sizeof(std::uint64_t);
-        ruleset_ = FileDescriptor(int(landlockCreateRuleset(&attributes, size, 0)));
-        for (const QByteArray& folder : readable) {
-            const FileDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (!fd.isOpen())
-                continue; // a folder that is not there has nothing to read
-            const PathBeneathAttributes rule { kFsReadFile | kFsReadDir, fd.get() };
-            ::syscall(SYS_landlock_add_rule, ruleset_.get(), kRulePathBeneath, &rule, 0U);
-        }
+    if (abi < 1)
+        return;
+    RulesetAttributes attributes { fileSystemRights(int(abi)), abi >= 4 ? kNetBindAndConnectTcp : 0,
+        abi >= 6 ? kScopeAbstractSocketAndSignal : 0 };
+    const std::size_t size = abi >= 6 ? sizeof attributes
+        : abi >= 4                    ? 2 * sizeof(std::uint64_t)
+                                      : sizeof(std::uint64_t);
+    ruleset_ = FileDescriptor(int(landlockCreateRuleset(&attributes, size, 0)));
+    for (const QByteArray& folder : readable) {
+        const FileDescriptor fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.isOpen())
+            continue; // a folder that is not there has nothing to read
+        const PathBeneathAttributes rule { kFsReadFile | kFsReadDir, fd.get() };
+        ::syscall(SYS_landlock_add_rule, ruleset_.get(), kRulePathBeneath, &rule, 0U);
     }
+}
+
+bool Confinement::prepare(const std::vector<QByteArray>& readable)
+{
+    prepareRuleset(readable);
     return withReadOnlyOpens_.prepare({ .readOnlyOpens = true }) && withoutOpens_.prepare({ .readOnlyOpens = false });
+}
+
+bool Confinement::prepareForAnswering(bool sanitizerRunTime)
+{
+    answering_ = true;
+    prepareRuleset({});
+    return withoutOpens_.prepareForAnswering(sanitizerRunTime);
 }
 
 bool Confinement::apply(std::vector<int> keep)
@@ -159,7 +190,7 @@ bool Confinement::apply(std::vector<int> keep)
     fileSystemRestricted_
         = ruleset_.isOpen() && oneThread && ::syscall(SYS_landlock_restrict_self, ruleset_.get(), 0U) == 0;
     ruleset_.close();
-    return (fileSystemRestricted_ ? withReadOnlyOpens_ : withoutOpens_).apply();
+    return (fileSystemRestricted_ && !answering_ ? withReadOnlyOpens_ : withoutOpens_).apply();
 }
 
 } // namespace vorundel

@@ -23,6 +23,9 @@ bool forbidNewPrivileges();
 // SIGKILL when the parent thread ends; false when parent has ended already.
 bool dieWithParent(pid_t parent);
 
+// The descriptors this process holds now, in order (from /proc/self/fd).
+std::vector<int> openDescriptors();
+
 // Into a network namespace of its own, which has no interface but a loopback that is down (a user
 // namespace is made for it, as an unprivileged process must). Only a process of one thread can.
 // False where user namespaces are not allowed: the process stays where it was.
@@ -43,15 +46,21 @@ public:
 
     // False when the filter cannot be made: the process must not be given untrusted input.
     bool prepare(const std::vector<QByteArray>& readable);
+    // As prepare with no folder readable, for a process of one thread that only answers requests
+    // on what it holds: the filter is SyscallFilter::prepareForAnswering's.
+    bool prepareForAnswering(bool sanitizerRunTime);
     // False when the process could not be confined: it must not go on.
     bool apply(std::vector<int> keep);
     // After apply: whether Landlock holds the paths.
     bool fileSystemRestricted() const { return fileSystemRestricted_; }
 
 private:
+    void prepareRuleset(const std::vector<QByteArray>& readable);
+
     FileDescriptor ruleset_; // Landlock's, closed once applied
     SyscallFilter withReadOnlyOpens_, withoutOpens_;
     bool fileSystemRestricted_ = false;
+    bool answering_ = false;
 };
 
 } // namespace vorundel

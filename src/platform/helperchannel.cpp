@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Framed messages over a socket pair (a 4-byte little-endian length, then the bytes), the helper
-// started with posix_spawn, its socket as standard input, and ended with SIGKILL.
+// started with spawnProgram, its socket as standard input, and ended with SIGKILL.
 #include "platform/helperchannel.h"
 
 #include <QFile>
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -49,6 +48,14 @@ bool sendAll(int fd, const QByteArray& bytes)
 }
 
 using Clock = std::chrono::steady_clock;
+
+std::size_t environLength()
+{
+    std::size_t n = 0;
+    while (environ[n])
+        ++n;
+    return n;
+}
 
 // Fills buffer from fd; a negative timeout waits for ever.
 bool receiveAll(int fd, char* buffer, qsizetype size, int timeoutMs)
@@ -100,29 +107,27 @@ std::optional<QByteArray> receiveFrame(int fd, int timeoutMs)
 } // namespace
 
 HelperChannel::HelperChannel(const QString& program, const QStringList& arguments)
+    : HelperChannel(program, arguments, SpawnSetup { {}, std::vector<std::string>(environ, environ + environLength()) })
+{
+}
+
+HelperChannel::HelperChannel(const QString& program, const QStringList& arguments, const SpawnSetup& setup)
 {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return;
     FileDescriptor ours(pair[0]);
-    FileDescriptor theirs(pair[1]);
-    const QByteArray path = QFile::encodeName(program);
-    std::vector<QByteArray> args { path };
+    const FileDescriptor theirs(pair[1]);
+    std::vector<std::string> args;
     for (const QString& a : arguments)
-        args.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // dup2 clears close-on-exec on the copy: the helper keeps its socket, and what a library in it
-    // prints on standard output cannot mix into the frames.
-    posix_spawn_file_actions_adddup2(&actions, theirs.get(), STDIN_FILENO);
-    pid_t pid = -1;
-    const int failed = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+        args.push_back(QFile::encodeName(a).toStdString());
+    // The socket first: a descriptor of setup's may go to the number the socket had. What a library
+    // in the helper prints on standard output (/dev/null) cannot mix into the frames.
+    SpawnSetup spawn = setup;
+    spawn.descriptors.insert(spawn.descriptors.begin(), { theirs.get(), STDIN_FILENO });
+    int error = 0;
+    const pid_t pid = spawnProgram(QFile::encodeName(program).toStdString(), args, spawn, error);
+    if (pid < 0)
         return;
     pid_ = pid;
     socket_ = std::move(ours);

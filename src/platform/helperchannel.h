@@ -2,6 +2,7 @@
 // A helper program spoken to in framed messages over a socket, so that its crash or stall is a
 // failed exchange for the caller, never the caller's end.
 #pragma once
+#include "platform/childprocess.h"
 #include "platform/posixfile.h"
 
 #include <QByteArray>
@@ -20,7 +21,11 @@ inline constexpr qsizetype kLargestFrame = 320 * 1024 * 1024;
 // when it goes. One caller at a time.
 class HelperChannel {
 public:
-    HelperChannel(const QString& program, const QStringList& arguments); // check isRunning()
+    HelperChannel() = default; // no helper: every exchange fails
+    // With this process's environment and no descriptor but the socket. Check isRunning().
+    HelperChannel(const QString& program, const QStringList& arguments);
+    // With setup's environment alone and its descriptors besides the socket (none onto 0).
+    HelperChannel(const QString& program, const QStringList& arguments, const SpawnSetup& setup);
     ~HelperChannel();
     HelperChannel(const HelperChannel&) = delete;
     HelperChannel& operator=(const HelperChannel&) = delete;

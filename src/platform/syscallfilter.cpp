@@ -10,6 +10,7 @@
 #include <memory>
 #include <sched.h>
 #include <seccomp.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -91,6 +92,39 @@ constexpr const char* kAllowed[] = {
     "exit_group",
 };
 
+// One thread answering requests: memory (mmap and mprotect without PROT_EXEC, a rule of their
+// own), reading the file it holds, its socket, its own signals, exit.
+constexpr const char* kAnswering[] = {
+    "brk",
+    "munmap",
+    "mremap",
+    "madvise",
+    "read",
+    "pread64",
+    "readv",
+    "lseek",
+    "write", // standard error, which is /dev/null but in a sanitizer build
+    "writev",
+    "close",
+    "sendto",
+    "recvfrom",
+    "clock_gettime",
+    "getpid",
+    "gettid",
+    "rt_sigaction",
+    "rt_sigprocmask",
+    "rt_sigreturn",
+    "restart_syscall",
+    "exit",
+    "exit_group",
+};
+
+// What AddressSanitizer's run-time asks for besides, in a build that has it: the locks its reports
+// take (without them a report ends in "The futex facility returned an unexpected error code").
+constexpr const char* kSanitizerRunTime[] = {
+    "futex",
+};
+
 using Filter = std::unique_ptr<void, decltype(&seccomp_release)>;
 
 bool allow(scmp_filter_ctx filter, const char* name)
@@ -99,7 +133,45 @@ bool allow(scmp_filter_ctx filter, const char* name)
     return number == __NR_SCMP_ERROR || seccomp_rule_add(filter, SCMP_ACT_ALLOW, number, 0) == 0;
 }
 
+template <std::size_t N> bool allowAll(scmp_filter_ctx filter, const char* const (&names)[N])
+{
+    bool built = true;
+    for (const char* name : names)
+        built = allow(filter, name) && built;
+    return built;
+}
+
+// Signals to itself only: abort() raises SIGABRT so.
+bool allowSignalsToItself(scmp_filter_ctx f)
+{
+    const pid_t self = ::getpid();
+    bool built
+        = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(self))) == 0;
+    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(self))) == 0
+        && built;
+    return built;
+}
+
 } // namespace
+
+bool SyscallFilter::prepareForAnswering(bool sanitizerRunTime)
+{
+    program_.clear();
+    const Filter filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)), seccomp_release);
+    if (!filter)
+        return false;
+    scmp_filter_ctx f = filter.get();
+    bool built = allowAll(f, kAnswering);
+    if (sanitizerRunTime)
+        built = allowAll(f, kSanitizerRunTime) && built;
+    // No page of code can be made: what a damaged file smuggles in stays data.
+    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0
+        && built;
+    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0
+        && built;
+    built = allowSignalsToItself(f) && built;
+    return built && compile(f);
+}
 
 bool SyscallFilter::prepare(const SyscallAllowances& allowances)
 {
@@ -108,17 +180,10 @@ bool SyscallFilter::prepare(const SyscallAllowances& allowances)
     if (!filter)
         return false;
     scmp_filter_ctx f = filter.get();
-    bool built = true;
-    for (const char* name : kAllowed)
-        built = allow(f, name) && built;
+    bool built = allowAll(f, kAllowed);
     // Limits of this process alone (setrlimit is prlimit64 on pid 0).
     built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0 && built;
-    // Signals to itself only: abort() raises SIGABRT so.
-    const pid_t self = ::getpid();
-    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(self))) == 0
-        && built;
-    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(self))) == 0
-        && built;
+    built = allowSignalsToItself(f) && built;
     // Threads name themselves.
     built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1, SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)) == 0 && built;
     // Threads, never processes: clone with CLONE_THREAD; clone3 keeps its flags in memory a filter
@@ -135,11 +200,14 @@ bool SyscallFilter::prepare(const SyscallAllowances& allowances)
         built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, writing, 0)) == 0
             && built;
     }
-    if (!built)
-        return false;
+    return built && compile(f);
+}
+
+bool SyscallFilter::compile(void* filter)
+{
     // Exported through a memory file: libseccomp 2.5 writes its program to a descriptor only.
     const FileDescriptor out = createMemoryFile("seccomp");
-    if (!out.isOpen() || seccomp_export_bpf(f, out.get()) != 0)
+    if (!out.isOpen() || seccomp_export_bpf(filter, out.get()) != 0)
         return false;
     const std::int64_t bytes = fileSizeOf(out.get());
     if (bytes <= 0 || bytes % sizeof(sock_filter) != 0)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A seccomp allow-list for a process that computes with the descriptors it holds and nothing else.
+// Seccomp allow-lists for a process that computes with the descriptors it holds and nothing else.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,20 +12,26 @@ struct SyscallAllowances {
     bool readOnlyOpens = false;
 };
 
-// Memory, reading and writing the descriptors held, messages on the sockets held (no new socket,
-// no connection), memory files, time, threads, the process's own limits and signals, exit. Any
-// other call fails with EPERM (clone3 with ENOSYS, so that threads are made with clone, whose
-// flags can be checked).
+// prepare: memory, reading and writing the descriptors held, messages on the sockets held (no
+// new socket, no connection), memory files, time, threads, the process's own limits and signals,
+// exit. Any other call fails with EPERM (clone3 with ENOSYS, so that threads are made with clone,
+// whose flags can be checked).
 class SyscallFilter {
 public:
     // Compiles the filter, ahead of time: libseccomp's compiling is the costly part. False when
     // it cannot be.
     bool prepare(const SyscallAllowances& allowances);
+    // Narrower, for a process of one thread that answers requests on the socket and file it holds:
+    // memory that is never executable, reading, sending and receiving on the descriptors held, its
+    // own signals, exit. No file is opened, no socket, thread or process made, no descriptor
+    // copied. sanitizerRunTime adds what AddressSanitizer's run-time needs.
+    bool prepareForAnswering(bool sanitizerRunTime);
     // Installs it for every thread of the process, from now on. Needs no_new_privs first and a
     // prepared filter; false when it did not take.
     bool apply() const;
 
 private:
+    bool compile(void* filter); // a libseccomp filter context into program_
     std::vector<std::uint64_t> program_; // the BPF instructions, 8 bytes each
 };
 

@@ -22,16 +22,7 @@ using vorundel::decodeHelpText;
 
 namespace {
 
-class ChmArchiveTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!helpbook::chmcmdAvailable())
-            GTEST_SKIP() << "chmcmd is not installed (Debian package fp-utils); no CHM can be built";
-        ASSERT_TRUE(helpbook::shared().error.isEmpty()) << helpbook::shared().error.toStdString();
-    }
-    const helpbook::Book& book = helpbook::shared();
-};
+using ChmArchiveTest = helpbook::BookTest;
 
 TEST_F(ChmArchiveTest, ResolvesPathsWithoutRegardToCaseOrSeparator)
 {

@@ -12,6 +12,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace helpbook {
@@ -161,5 +163,17 @@ inline const Book& shared()
     static const Book book = build();
     return book;
 }
+
+// Tests of the shared book: skipped where chmcmd is missing, failed where the book cannot be built.
+class BookTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!chmcmdAvailable())
+            GTEST_SKIP() << "chmcmd is not installed (Debian package fp-utils); no CHM can be built";
+        ASSERT_TRUE(shared().error.isEmpty()) << shared().error.toStdString();
+    }
+    const Book& book = shared();
+};
 
 } // namespace helpbook

@@ -9,6 +9,7 @@
 #include "pictures/metafileclient.h"
 #include "pictures/picturefile.h"
 #include "platform/error.h"
+#include "support/confinementprobe.h"
 
 #include <QFile>
 
@@ -295,21 +296,6 @@ QString linkedHelper(const TempFolder& folder, const char* helper, const char* n
     return link;
 }
 
-// A Unix socket listening at path, as a session bus or a display server does.
-struct Listener {
-    int fd = -1;
-    explicit Listener(const std::string& path)
-    {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(fd, 4), 0);
-    }
-    ~Listener() { ::close(fd); }
-};
-
 } // namespace
 
 // The drawing process, once confined, is refused what code inside a metafile library could try
@@ -319,7 +305,8 @@ TEST(PictureChild, ConfinedDrawingProcessCanReadNoFileConnectNowhereAndStartNoth
 {
     TempFolder folder;
     folder.write("secret", "the user's own file");
-    const Listener listener((folder / "socket").string());
+    const probe::Listener listener((folder / "socket").string());
+    ASSERT_TRUE(listener.listening);
     const QString page = textPages(folder).first;
     const QImage inProcess = decodeEmf(readPictureFile(page), page);
     // A descriptor of the reader's that a careless open left inheritable reaches the helper.

@@ -8,65 +8,13 @@
 // Started through a link whose name ends in "-unconfined", it runs without confinement, so the
 // test can show the probe finds what is allowed.
 #include "metafilehelper/server.h"
+#include "support/confinementprobe.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
-namespace {
-
-bool opens(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
-bool connects(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
-
-bool startsProgram()
-{
-    char program[] = "/bin/true";
-    char* argv[] = { program, nullptr };
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-int heldDescriptors()
-{
-    int held = 0;
-    for (int fd = 0; fd < 1024; ++fd)
-        held += ::fcntl(fd, F_GETFD) >= 0;
-    return held;
-}
-
-} // namespace
+using namespace vorundel::probe;
 
 int main(int argc, char** argv)
 {
@@ -86,11 +34,8 @@ int main(int argc, char** argv)
             allowed << QStringLiteral("starting a program");
         if (heldDescriptors() > 7)
             allowed << QStringLiteral("holding other descriptors");
-        if (confine && allowed.isEmpty()) {
-            char program[] = "/bin/true";
-            char* args[] = { program, nullptr };
-            ::execve(program, args, environ); // gone, if it is allowed: the picture never comes
-        }
+        if (confine && allowed.isEmpty())
+            replaceItself(); // gone, if it is allowed: the picture never comes
         return allowed.isEmpty() ? QString() : QStringLiteral("allowed: ") + allowed.join(QStringLiteral(", "));
     };
     return vorundel::runMetafileHelper(argc, argv, hooks);
