@@ -12,7 +12,6 @@
 #include "platform/pollset.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QGuiApplication>
 
 #include <algorithm>
