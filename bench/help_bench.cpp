@@ -5,6 +5,7 @@
 #include "helpcore/helpcontents.h"
 #include "helpcore/keywordindex.h"
 #include "helpcore/searchindex.h"
+#include "platform/helperpath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -194,6 +195,36 @@ void readInProcess(benchmark::State& state)
     chm_close(file);
 }
 
+// Opening the book as the window does (the helper started, the listing and #SYSTEM read): the
+// product's confined helper, then the same helper giving nothing up. Side by side they give what
+// confinement costs each archive opened.
+void openConfined(benchmark::State& state)
+{
+    const QString chm = book();
+    for (auto _ : state)
+        if (!ChmArchive(chm).isOpen())
+            state.SkipWithError("the book does not open");
+}
+
+void openUnconfined(benchmark::State& state)
+{
+    const QString chm = book();
+    const QString helper = helperPath(QStringLiteral("vorundel-chm-unconfined"));
+    for (auto _ : state)
+        if (!ChmArchive(chm, helper).isOpen())
+            state.SkipWithError("the book does not open");
+}
+
+// Reading every topic through the unconfined helper: beside searchLimit, what the filter costs.
+void readUnconfined(benchmark::State& state)
+{
+    const ChmArchive archive(book(), helperPath(QStringLiteral("vorundel-chm-unconfined")));
+    for (auto _ : state)
+        for (const QString& path : archive.paths())
+            if (path.endsWith(QLatin1String(".htm")))
+                benchmark::DoNotOptimize(archive.read(path));
+}
+
 // The longest the window's event loop waits between two turns while the index is built on the
 // worker: the freeze a reader would feel. Reported as the iteration's time.
 void searchStall(benchmark::State& state)
@@ -236,6 +267,17 @@ BENCHMARK(searchOurs)->Name("help_search/2000/ours")->Unit(benchmark::kMilliseco
 BENCHMARK(searchLimit)->Name("help_search/2000/limit")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(readInProcess)
     ->Name("help_search/2000/inprocess")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3);
+BENCHMARK(openConfined)->Name("help_open/2000/confined")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(openUnconfined)
+    ->Name("help_open/2000/unconfined")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3);
+BENCHMARK(readUnconfined)
+    ->Name("help_search/2000/unconfined")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(3);

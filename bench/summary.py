@@ -143,6 +143,10 @@ def main():
             ratio(time("help_search/2000/ours"), time("help_search/2000/limit")), 3.0)
     rows.append(("help, reading every topic", "(through vorundel-chm / chmlib in process)",
                  ratio(time("help_search/2000/limit"), time("help_search/2000/inprocess")), "info", None))
+    rows.append(("help, opening the book's archive", "(confined helper / unconfined)",
+                 ratio(time("help_open/2000/confined"), time("help_open/2000/unconfined")), "info", None))
+    rows.append(("help, reading every topic", "(confined helper / unconfined)",
+                 ratio(time("help_search/2000/limit"), time("help_search/2000/unconfined")), "info", None))
 
     # A metafile through the child: within 1.3 times the in-process time, or 15 ms more.
     # The paced rows leave 100 ms between pages, as a reader turning them does.
