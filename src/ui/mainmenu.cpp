@@ -5,13 +5,26 @@
 
 #include <QAction>
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 
 namespace vorundel {
 
+namespace {
+
+// The bar stays in the window (Ctrl+M hides it there), never a desktop's global menu: asked for
+// before the bar is made, which then also skips looking for a global menu service on the bus.
+QWidget* inWindow(QWidget* window)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    return window;
+}
+
+} // namespace
+
 MainMenu::MainMenu(QWidget* window)
-    : QMenuBar(window)
+    : QMenuBar(inWindow(window))
     , window_(window)
 {
     setObjectName(QStringLiteral("MainMenu"));

@@ -14,9 +14,12 @@
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
+#include "ui/heldiconstyle.h"
 #include "ui/language.h"
+#include "ui/mainmenu.h"
 #include "ui/splashscreen.h"
 #include "ui/version.h"
+#include "ui/windowchrome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +67,8 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
     ExitSignals exitSignals;
     bool exitRequested = false;
     QApplication::setApplicationDisplayName(applicationTitle());
+    auto* style = new HeldIconStyle;
+    QApplication::setStyle(style);
     installInterfaceLanguage(interfaceLanguage());
     QString folder = plan.folder;
     if (plan.askUser()) {
@@ -105,6 +110,7 @@ int runReader(int argc, char** argv, const std::function<void(TForm1&)>& shown)
         }
     });
     AfterFirstPaint tell(form, [] { releaseReports(); });
+    AfterFirstPaint icons(form, [style, &form] { style->release(form.chrome()->menu()); });
 
     form.show();
     form.TntEdit1->setFocus();

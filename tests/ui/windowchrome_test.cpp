@@ -6,6 +6,7 @@
 #include "settings/collectionfolder.h"
 #include "settings/inifile.h"
 #include "ui/frame1.h"
+#include "ui/heldiconstyle.h"
 #include "ui/mainmenu.h"
 #include "ui/pagebanner.h"
 #include "ui/spotmarker.h"
@@ -18,8 +19,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace vorundel::test;
@@ -239,4 +242,20 @@ TEST_F(WindowChromeTest, OutsideEditorModeNoIndicatorNoCrossHairNoEditMenu)
     EXPECT_TRUE(status().editorText().isEmpty());
     EXPECT_FALSE(form->chrome()->marker()->isVisible());
     EXPECT_FALSE(form->chrome()->menu()->menu(MainMenu::Place::Edit)->menuAction()->isVisible());
+}
+
+// The overflow arrow is held back until the window has painted, then given to the bar made before.
+TEST(HeldIconStyleTest, TheArrowComesOnRelease)
+{
+    vorundel::HeldIconStyle style;
+    using S = QStyle::StandardPixmap;
+    EXPECT_TRUE(style.standardIcon(S::SP_ToolBarHorizontalExtensionButton).isNull());
+    EXPECT_FALSE(style.standardIcon(S::SP_DialogOkButton).isNull());
+    QMenuBar bar;
+    QToolButton* arrow = bar.findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(arrow, nullptr);
+    arrow->setIcon({});
+    style.release(&bar);
+    EXPECT_FALSE(style.standardIcon(S::SP_ToolBarHorizontalExtensionButton).isNull());
+    EXPECT_FALSE(arrow->icon().isNull());
 }
