@@ -306,8 +306,8 @@ void TForm1::FormCreate()
     isAdmin = keys.isAdmin;
     sortPic = keys.sortPic;
     Frame11->setLook(rememberedLook());
-    // When the window is shown, laid out and not yet painted (showEvent); a note shown before that
-    // is where the reader is.
+    // When the window is shown, laid out and not yet painted (showEvent), or right after its first
+    // paint for a big outline; a note shown before that is where the reader is.
     resumeDue_ = true;
     if (!citations_)
         citations_ = new CollectionCitations(nodes, this);
@@ -762,14 +762,20 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (resumeDue_)
+    // A big outline's rows come after the first paint (eventFilter); the note is resumed then, so
+    // the window is not held back for them.
+    if (resumeDue_ && !outlineModel_->holdsRowsBack())
         runHandler([&] { resumeWhereLeft(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == tv->viewport() && event->type() == QEvent::Paint && outlineModel_->holdsRowsBack())
+    if (watched == tv->viewport() && event->type() == QEvent::Paint && outlineModel_->holdsRowsBack()) {
         QMetaObject::invokeMethod(outlineModel_, &OutlineModel::fetchAllRows, Qt::QueuedConnection);
+        if (resumeDue_)
+            QMetaObject::invokeMethod(
+                this, [this] { runHandler([&] { resumeWhereLeft(); }); }, Qt::QueuedConnection);
+    }
     // A right click opens the link menu of the note shown last and leaves the selection alone.
     if (watched == tv->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);

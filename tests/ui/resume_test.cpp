@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 using namespace vorundel::test;
+using vorundel::OutlineModel;
 using vorundel::ZoomMode;
 
 namespace {
@@ -206,4 +207,26 @@ TEST_F(ResumeTest, AnotherCollectionOpenedInTheWindowIsReopenedWhereItWasLeft)
     ASSERT_TRUE(waitForPicture(*form));
     EXPECT_EQ(form->selectedNode(), 4);
     EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+}
+
+TEST_F(ResumeTest, ANoteDeepInABigOutlineIsReopenedOnceItsRowsAreThere)
+{
+    // More top-level rows than the tree is given before its first paint.
+    QStringList big;
+    for (int i = 0; i < 3 * OutlineModel::kRowsAtOnce; ++i)
+        big << QStringLiteral("Heading %1").arg(i);
+    big << QStringLiteral("\tLast=p1.jpg|900|900|");
+    const int last = int(big.size()) - 1;
+    collection.writeIndex(big);
+    open();
+    clickNode(last);
+    form->Frame11->scrollTo(30, 700);
+    close();
+    collection.writeIndex(big);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->selectedNode() == last; }));
+    ASSERT_TRUE(waitForPicture(*form));
+    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(QPoint(hScroll(), vScroll()), QPoint(30, 700));
+    EXPECT_FALSE(form->outlineModel()->holdsRowsBack());
 }
