@@ -25,21 +25,40 @@ Collection: %3</translation>
     </message>
 </context>
 <context>
+    <name>CitingPane</name>
+    <message>
+        <source>No notes cite %1</source>
+        <translation>No notes cite %1</translation>
+    </message>
+    <message>
+        <source>Notes citing this page</source>
+        <translation>Notes citing this page</translation>
+    </message>
+    <message>
+        <source>Gathering the notes that cite %1…</source>
+        <translation>Gathering the notes that cite %1…</translation>
+    </message>
+    <message>
+        <source>Other columns of page %1</source>
+        <translation>Other columns of page %1</translation>
+    </message>
+</context>
+<context>
     <name>CollectionChooser</name>
     <message>
         <source>Open a collection folder (with data.txt)</source>
         <translation>Open a collection folder (with data.txt)</translation>
     </message>
     <message>
-        <source>No collection in "%1": its outline file "%2" was not found. Choose the folder that holds data.txt</source>
-        <translation>No collection in "%1": its outline file "%2" was not found. Choose the folder that holds data.txt</translation>
+        <source>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</source>
+        <translation>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</translation>
     </message>
 </context>
 <context>
     <name>CollectionSession</name>
     <message>
-        <source>The index "%1" is a link to "%2", outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</source>
-        <translation>The index "%1" is a link to "%2", outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</translation>
+        <source>The index &quot;%1&quot; is a link to &quot;%2&quot;, outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</source>
+        <translation>The index &quot;%1&quot; is a link to &quot;%2&quot;, outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</translation>
     </message>
     <message>
         <source>The index is open in another window; this window will not save it.</source>
@@ -50,51 +69,190 @@ Collection: %3</translation>
         <translation>Marks restored from an earlier run: %1.</translation>
     </message>
     <message>
-        <source>Marks from an earlier run that could not be applied: %1; they are kept in "%2".</source>
-        <translation>Marks from an earlier run that could not be applied: %1; they are kept in "%2".</translation>
+        <source>Marks from an earlier run that could not be applied: %1; they are kept in &quot;%2&quot;.</source>
+        <translation>Marks from an earlier run that could not be applied: %1; they are kept in &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>The index cannot be written; marks made in this window cannot be kept.</source>
         <translation>The index cannot be written; marks made in this window cannot be kept.</translation>
     </message>
     <message>
-        <source>The index "%1" was changed by another program while it was open here, so it is left as it is; this window's outline, with its marks, is saved beside it as "%2".</source>
-        <translation>The index "%1" was changed by another program while it was open here, so it is left as it is; this window's outline, with its marks, is saved beside it as "%2".</translation>
+        <source>The index &quot;%1&quot; was changed by another program while it was open here, so it is left as it is; this window&apos;s outline, with its marks, is saved beside it as &quot;%2&quot;.</source>
+        <translation>The index &quot;%1&quot; was changed by another program while it was open here, so it is left as it is; this window&apos;s outline, with its marks, is saved beside it as &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>The index "%1" could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</source>
-        <translation>The index "%1" could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</translation>
+        <source>The index &quot;%1&quot; could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</source>
+        <translation>The index &quot;%1&quot; could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</translation>
     </message>
     <message>
-        <source>The index is saved, but "%1" is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</source>
-        <translation>The index is saved, but "%1" is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</translation>
+        <source>The index is saved, but &quot;%1&quot; is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</source>
+        <translation>The index is saved, but &quot;%1&quot; is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</translation>
     </message>
     <message>
-        <source>The index was not saved; the outline with every mark is saved as "%1".</source>
-        <translation>The index was not saved; the outline with every mark is saved as "%1".</translation>
+        <source>The index was not saved; the outline with every mark is saved as &quot;%1&quot;.</source>
+        <translation>The index was not saved; the outline with every mark is saved as &quot;%1&quot;.</translation>
     </message>
     <message>
-        <source>The index was not saved; this session's marks are kept in "%1" for the next start.</source>
-        <translation>The index was not saved; this session's marks are kept in "%1" for the next start.</translation>
+        <source>The index was not saved; this session&apos;s marks are kept in &quot;%1&quot; for the next start.</source>
+        <translation>The index was not saved; this session&apos;s marks are kept in &quot;%1&quot; for the next start.</translation>
     </message>
     <message>
         <source>The index was not saved; of the marks it lacks, %1.</source>
         <translation>The index was not saved; of the marks it lacks, %1.</translation>
     </message>
     <message>
-        <source>The index "%1" is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</source>
-        <translation>The index "%1" is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</translation>
+        <source>The index &quot;%1&quot; is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</source>
+        <translation>The index &quot;%1&quot; is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</translation>
     </message>
     <message>
-        <source>The index "%1" is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "%1", with CODEPAGE the code page it was written in (e.g. GBK).</source>
-        <translation>The index "%1" is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "%1", with CODEPAGE the code page it was written in (e.g. GBK).</translation>
+        <source>The index &quot;%1&quot; is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE &quot;%1&quot;, with CODEPAGE the code page it was written in (e.g. GBK).</source>
+        <translation>The index &quot;%1&quot; is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE &quot;%1&quot;, with CODEPAGE the code page it was written in (e.g. GBK).</translation>
+    </message>
+</context>
+<context>
+    <name>ContentsPane</name>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
     </message>
 </context>
 <context>
     <name>DocumentCommand</name>
     <message>
-        <source>The search service address "%1" (setting "service" in section "taisho" of the settings file) is not an http: or https: address; it is not opened.</source>
-        <translation>The search service address "%1" (setting "service" in section "taisho" of the settings file) is not an http: or https: address; it is not opened.</translation>
+        <source>The search service address &quot;%1&quot; (setting &quot;service&quot; in section &quot;taisho&quot; of the settings file) is not an http: or https: address; it is not opened.</source>
+        <translation>The search service address &quot;%1&quot; (setting &quot;service&quot; in section &quot;taisho&quot; of the settings file) is not an http: or https: address; it is not opened.</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Previous match (Shift+F3)</source>
+        <translation>Previous match (Shift+F3)</translation>
+    </message>
+    <message>
+        <source>Next match (F3)</source>
+        <translation>Next match (F3)</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>No matches</translation>
+    </message>
+</context>
+<context>
+    <name>HelpBrowser</name>
+    <message>
+        <source>Topic &quot;%1&quot; cannot be read: &quot;%2&quot; is damaged there.</source>
+        <translation>Topic &quot;%1&quot; cannot be read: &quot;%2&quot; is damaged there.</translation>
+    </message>
+    <message>
+        <source>Topic &quot;%1&quot; is not in &quot;%2&quot;.</source>
+        <translation>Topic &quot;%1&quot; is not in &quot;%2&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Contents</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Show or hide the contents</source>
+        <translation>Show or hide the contents</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Alt+Left</source>
+        <translation>Alt+Left</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Alt+Right</source>
+        <translation>Alt+Right</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>The previous topic in the contents (Ctrl+Page Up)</source>
+        <translation>The previous topic in the contents (Ctrl+Page Up)</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>The next topic in the contents (Ctrl+Page Down)</source>
+        <translation>The next topic in the contents (Ctrl+Page Down)</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>The start topic (Alt+Home)</source>
+        <translation>The start topic (Alt+Home)</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Show or hide the notes citing the canon page shown (Ctrl+Shift+N)</source>
+        <translation>Show or hide the notes citing the canon page shown (Ctrl+Shift+N)</translation>
+    </message>
+    <message>
+        <source>Dark page</source>
+        <translation>Dark page</translation>
+    </message>
+    <message>
+        <source>Start page</source>
+        <translation>Start page</translation>
+    </message>
+    <message>
+        <source>The last topic read: %1</source>
+        <translation>The last topic read: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open help file &quot;%1&quot;: vorundel-chm, which reads it, cannot be started.</source>
+        <translation>Cannot open help file &quot;%1&quot;: vorundel-chm, which reads it, cannot be started.</translation>
+    </message>
+    <message>
+        <source>Cannot open help file &quot;%1&quot;.</source>
+        <translation>Cannot open help file &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>IndexPane</name>
+    <message>
+        <source>Keyword</source>
+        <translation>Keyword</translation>
     </message>
 </context>
 <context>
@@ -118,30 +276,30 @@ Collection: %3</translation>
 <context>
     <name>MarksJournal</name>
     <message>
-        <source>Cannot delete file "%1".</source>
-        <translation>Cannot delete file "%1".</translation>
+        <source>Cannot delete file &quot;%1&quot;.</source>
+        <translation>Cannot delete file &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
     <name>Outline</name>
     <message>
-        <source>Cannot open file "%1". %2</source>
-        <translation>Cannot open file "%1". %2</translation>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Cannot open file &quot;%1&quot;. %2</translation>
     </message>
     <message>
-        <source>Invalid level (%1) for item "%2"</source>
-        <translation>Invalid level (%1) for item "%2"</translation>
+        <source>Invalid level (%1) for item &quot;%2&quot;</source>
+        <translation>Invalid level (%1) for item &quot;%2&quot;</translation>
     </message>
     <message>
-        <source>Cannot create file "%1". %2</source>
-        <translation>Cannot create file "%1". %2</translation>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Cannot create file &quot;%1&quot;. %2</translation>
     </message>
 </context>
 <context>
     <name>PictureFile</name>
     <message>
-        <source>Cannot load picture "%1": %2</source>
-        <translation>Cannot load picture "%1": %2</translation>
+        <source>Cannot load picture &quot;%1&quot;: %2</source>
+        <translation>Cannot load picture &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -149,6 +307,13 @@ Collection: %3</translation>
     <message>
         <source>Unknown picture file extension (.%1)</source>
         <translation>Unknown picture file extension (.%1)</translation>
+    </message>
+</context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>Printing is not available: %1.</source>
+        <translation>Printing is not available: %1.</translation>
     </message>
 </context>
 <context>
@@ -175,14 +340,45 @@ Collection: %3</translation>
     </message>
 </context>
 <context>
-    <name>Settings</name>
+    <name>SearchPane</name>
     <message>
-        <source>The settings file "%1" is a link to "%2", outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</source>
-        <translation>The settings file "%1" is a link to "%2", outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</translation>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
     <message>
-        <source>The settings file "%1" is %2, not a regular file; it is not read, and the settings are not saved.</source>
-        <translation>The settings file "%1" is %2, not a regular file; it is not read, and the settings are not saved.</translation>
+        <source>Words to find in every topic</source>
+        <translation>Words to find in every topic</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>The topics of this file cannot be read.</source>
+        <translation>The topics of this file cannot be read.</translation>
+    </message>
+    <message>
+        <source>Search cancelled.</source>
+        <translation>Search cancelled.</translation>
+    </message>
+    <message>
+        <source>Reading every topic…</source>
+        <translation>Reading every topic…</translation>
+    </message>
+    <message>
+        <source>No topic holds these words.</source>
+        <translation>No topic holds these words.</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>The settings file &quot;%1&quot; is a link to &quot;%2&quot;, outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</source>
+        <translation>The settings file &quot;%1&quot; is a link to &quot;%2&quot;, outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</translation>
+    </message>
+    <message>
+        <source>The settings file &quot;%1&quot; is %2, not a regular file; it is not read, and the settings are not saved.</source>
+        <translation>The settings file &quot;%1&quot; is %2, not a regular file; it is not read, and the settings are not saved.</translation>
     </message>
 </context>
 <context>
@@ -208,8 +404,8 @@ Collection: %3</translation>
         <translation>Click on the page</translation>
     </message>
     <message>
-        <source>In editor mode: mark the note's spot, go to the next note</source>
-        <translation>In editor mode: mark the note's spot, go to the next note</translation>
+        <source>In editor mode: mark the note&apos;s spot, go to the next note</source>
+        <translation>In editor mode: mark the note&apos;s spot, go to the next note</translation>
     </message>
     <message>
         <source>Keyboard shortcuts</source>
@@ -501,8 +697,8 @@ Collection: %3</translation>
         <translation>Page image %1, no spot marked</translation>
     </message>
     <message>
-        <source>Bookmark dropped: line %1 no longer shows "%2".</source>
-        <translation>Bookmark dropped: line %1 no longer shows "%2".</translation>
+        <source>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</source>
+        <translation>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>Bookmark set: %1</source>

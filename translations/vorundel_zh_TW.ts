@@ -25,20 +25,39 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>CitingPane</name>
+    <message>
+        <source>No notes cite %1</source>
+        <translation>沒有筆記引用 %1</translation>
+    </message>
+    <message>
+        <source>Notes citing this page</source>
+        <translation>引用此頁的筆記</translation>
+    </message>
+    <message>
+        <source>Gathering the notes that cite %1…</source>
+        <translation>正在收集引用 %1 的筆記…</translation>
+    </message>
+    <message>
+        <source>Other columns of page %1</source>
+        <translation>第 %1 頁的其他欄</translation>
+    </message>
+</context>
+<context>
     <name>CollectionChooser</name>
     <message>
         <source>Open a collection folder (with data.txt)</source>
         <translation>開啟筆記資料夾（內含 data.txt）</translation>
     </message>
     <message>
-        <source>No collection in "%1": its outline file "%2" was not found. Choose the folder that holds data.txt</source>
+        <source>No collection in &quot;%1&quot;: its outline file &quot;%2&quot; was not found. Choose the folder that holds data.txt</source>
         <translation>「%1」不是筆記資料夾：找不到目錄檔「%2」。請選擇含有 data.txt 的資料夾</translation>
     </message>
 </context>
 <context>
     <name>CollectionSession</name>
     <message>
-        <source>The index "%1" is a link to "%2", outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</source>
+        <source>The index &quot;%1&quot; is a link to &quot;%2&quot;, outside the collection folder; it is shown read-only. To allow saving it, replace the link by the file.</source>
         <translation>索引「%1」是指向資料夾外「%2」的連結，以唯讀方式顯示。若要能夠儲存，請以檔案取代該連結。</translation>
     </message>
     <message>
@@ -50,7 +69,7 @@ Qt %2
         <translation>已從先前的執行還原標記：%1 處。</translation>
     </message>
     <message>
-        <source>Marks from an earlier run that could not be applied: %1; they are kept in "%2".</source>
+        <source>Marks from an earlier run that could not be applied: %1; they are kept in &quot;%2&quot;.</source>
         <translation>先前執行中無法套用的標記：%1 處；已保存在「%2」。</translation>
     </message>
     <message>
@@ -58,23 +77,23 @@ Qt %2
         <translation>索引無法寫入；在此視窗中所做的標記將無法保存。</translation>
     </message>
     <message>
-        <source>The index "%1" was changed by another program while it was open here, so it is left as it is; this window's outline, with its marks, is saved beside it as "%2".</source>
+        <source>The index &quot;%1&quot; was changed by another program while it was open here, so it is left as it is; this window&apos;s outline, with its marks, is saved beside it as &quot;%2&quot;.</source>
         <translation>索引「%1」在此開啟期間已被其他程式變更，因此保持原狀；此視窗的目錄連同標記另存於其旁的「%2」。</translation>
     </message>
     <message>
-        <source>The index "%1" could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</source>
+        <source>The index &quot;%1&quot; could not be saved: %2. Of the marks it lacks, %3. Retry after freeing space, save a copy elsewhere, or discard?</source>
         <translation>索引「%1」無法儲存：%2。其所缺的標記中，%3。要在釋出空間後重試、另存副本，還是捨棄？</translation>
     </message>
     <message>
-        <source>The index is saved, but "%1" is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</source>
+        <source>The index is saved, but &quot;%1&quot; is kept: it holds marks of an earlier run that could not be applied nor kept elsewhere.</source>
         <translation>索引已儲存，但保留「%1」：其中有先前執行中無法套用、也無法另存的標記。</translation>
     </message>
     <message>
-        <source>The index was not saved; the outline with every mark is saved as "%1".</source>
+        <source>The index was not saved; the outline with every mark is saved as &quot;%1&quot;.</source>
         <translation>索引未儲存；含所有標記的目錄已另存為「%1」。</translation>
     </message>
     <message>
-        <source>The index was not saved; this session's marks are kept in "%1" for the next start.</source>
+        <source>The index was not saved; this session&apos;s marks are kept in &quot;%1&quot; for the next start.</source>
         <translation>索引未儲存；本次的標記保存在「%1」，供下次啟動使用。</translation>
     </message>
     <message>
@@ -82,19 +101,158 @@ Qt %2
         <translation>索引未儲存；其所缺的標記中，%1。</translation>
     </message>
     <message>
-        <source>The index "%1" is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</source>
+        <source>The index &quot;%1&quot; is shown read-only: it is marked as UTF-8 but holds bytes that are not UTF-8, and saving it would lose them.</source>
         <translation>索引「%1」以唯讀方式顯示：它標示為 UTF-8，卻含有非 UTF-8 的位元組，儲存會使其遺失。</translation>
     </message>
     <message>
-        <source>The index "%1" is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE "%1", with CODEPAGE the code page it was written in (e.g. GBK).</source>
-        <translation>索引「%1」以唯讀方式顯示：其文字的字碼頁不明（既非 %2 也非 CP950），儲存會使無法解碼的字元遺失。若要轉換，請執行：vorundel-index rewrite --from CODEPAGE "%1"，其中 CODEPAGE 為寫入時的字碼頁（例如 GBK）。</translation>
+        <source>The index &quot;%1&quot; is shown read-only: its text is in an unknown code page (neither %2 nor CP950), and saving it would lose the characters that do not decode. To convert it, run: vorundel-index rewrite --from CODEPAGE &quot;%1&quot;, with CODEPAGE the code page it was written in (e.g. GBK).</source>
+        <translation>索引「%1」以唯讀方式顯示：其文字的字碼頁不明（既非 %2 也非 CP950），儲存會使無法解碼的字元遺失。若要轉換，請執行：vorundel-index rewrite --from CODEPAGE &quot;%1&quot;，其中 CODEPAGE 為寫入時的字碼頁（例如 GBK）。</translation>
+    </message>
+</context>
+<context>
+    <name>ContentsPane</name>
+    <message>
+        <source>Title</source>
+        <translation>標題</translation>
     </message>
 </context>
 <context>
     <name>DocumentCommand</name>
     <message>
-        <source>The search service address "%1" (setting "service" in section "taisho" of the settings file) is not an http: or https: address; it is not opened.</source>
+        <source>The search service address &quot;%1&quot; (setting &quot;service&quot; in section &quot;taisho&quot; of the settings file) is not an http: or https: address; it is not opened.</source>
         <translation>檢索服務位址「%1」（設定檔 taisho 區段的 service 設定）不是 http: 或 https: 位址，因此不予開啟。</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>Previous match (Shift+F3)</source>
+        <translation>上一個符合項目（Shift+F3）</translation>
+    </message>
+    <message>
+        <source>Next match (F3)</source>
+        <translation>下一個符合項目（F3）</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>尋找：</translation>
+    </message>
+    <message>
+        <source>No matches</source>
+        <translation>沒有符合項目</translation>
+    </message>
+</context>
+<context>
+    <name>HelpBrowser</name>
+    <message>
+        <source>Topic &quot;%1&quot; cannot be read: &quot;%2&quot; is damaged there.</source>
+        <translation>無法讀取主題「%1」：「%2」在該處已損毀。</translation>
+    </message>
+    <message>
+        <source>Topic &quot;%1&quot; is not in &quot;%2&quot;.</source>
+        <translation>「%2」中沒有主題「%1」。</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Contents</source>
+        <translation>目錄</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>索引</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>Show or hide the contents</source>
+        <translation>顯示或隱藏目錄</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>Alt+Left</source>
+        <translation>Alt+Left</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>Alt+Right</source>
+        <translation>Alt+Right</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>前一主題</translation>
+    </message>
+    <message>
+        <source>The previous topic in the contents (Ctrl+Page Up)</source>
+        <translation>目錄中的前一個主題（Ctrl+Page Up）</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>後一主題</translation>
+    </message>
+    <message>
+        <source>The next topic in the contents (Ctrl+Page Down)</source>
+        <translation>目錄中的後一個主題（Ctrl+Page Down）</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>首頁</translation>
+    </message>
+    <message>
+        <source>The start topic (Alt+Home)</source>
+        <translation>起始主題（Alt+Home）</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>筆記</translation>
+    </message>
+    <message>
+        <source>Show or hide the notes citing the canon page shown (Ctrl+Shift+N)</source>
+        <translation>顯示或隱藏引用所示經文頁面的筆記（Ctrl+Shift+N）</translation>
+    </message>
+    <message>
+        <source>Dark page</source>
+        <translation>深色頁面</translation>
+    </message>
+    <message>
+        <source>Start page</source>
+        <translation>起始頁</translation>
+    </message>
+    <message>
+        <source>The last topic read: %1</source>
+        <translation>上次閱讀的主題：%1</translation>
+    </message>
+    <message>
+        <source>Cannot open help file &quot;%1&quot;: vorundel-chm, which reads it, cannot be started.</source>
+        <translation>無法開啟說明檔「%1」：無法啟動讀取它的 vorundel-chm。</translation>
+    </message>
+    <message>
+        <source>Cannot open help file &quot;%1&quot;.</source>
+        <translation>無法開啟說明檔「%1」。</translation>
+    </message>
+</context>
+<context>
+    <name>IndexPane</name>
+    <message>
+        <source>Keyword</source>
+        <translation>關鍵字</translation>
     </message>
 </context>
 <context>
@@ -118,29 +276,29 @@ Qt %2
 <context>
     <name>MarksJournal</name>
     <message>
-        <source>Cannot delete file "%1".</source>
+        <source>Cannot delete file &quot;%1&quot;.</source>
         <translation>無法刪除檔案「%1」。</translation>
     </message>
 </context>
 <context>
     <name>Outline</name>
     <message>
-        <source>Cannot open file "%1". %2</source>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
         <translation>無法開啟檔案「%1」。%2</translation>
     </message>
     <message>
-        <source>Invalid level (%1) for item "%2"</source>
+        <source>Invalid level (%1) for item &quot;%2&quot;</source>
         <translation>項目「%2」的層級（%1）無效</translation>
     </message>
     <message>
-        <source>Cannot create file "%1". %2</source>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>無法建立檔案「%1」。%2</translation>
     </message>
 </context>
 <context>
     <name>PictureFile</name>
     <message>
-        <source>Cannot load picture "%1": %2</source>
+        <source>Cannot load picture &quot;%1&quot;: %2</source>
         <translation>無法載入圖片「%1」：%2</translation>
     </message>
 </context>
@@ -149,6 +307,13 @@ Qt %2
     <message>
         <source>Unknown picture file extension (.%1)</source>
         <translation>不明的圖片副檔名（.%1）</translation>
+    </message>
+</context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>Printing is not available: %1.</source>
+        <translation>無法列印：%1。</translation>
     </message>
 </context>
 <context>
@@ -175,13 +340,44 @@ Qt %2
     </message>
 </context>
 <context>
+    <name>SearchPane</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Words to find in every topic</source>
+        <translation>要在所有主題中尋找的字詞</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>The topics of this file cannot be read.</source>
+        <translation>無法讀取此檔案的主題。</translation>
+    </message>
+    <message>
+        <source>Search cancelled.</source>
+        <translation>已取消搜尋。</translation>
+    </message>
+    <message>
+        <source>Reading every topic…</source>
+        <translation>正在讀取所有主題…</translation>
+    </message>
+    <message>
+        <source>No topic holds these words.</source>
+        <translation>沒有主題含有這些字詞。</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
-        <source>The settings file "%1" is a link to "%2", outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</source>
+        <source>The settings file &quot;%1&quot; is a link to &quot;%2&quot;, outside the collection folder; its settings are read but not saved. To allow saving them, replace the link by the file.</source>
         <translation>設定檔「%1」是指向資料夾外「%2」的連結；其設定會讀取但不會儲存。若要能夠儲存，請以檔案取代該連結。</translation>
     </message>
     <message>
-        <source>The settings file "%1" is %2, not a regular file; it is not read, and the settings are not saved.</source>
+        <source>The settings file &quot;%1&quot; is %2, not a regular file; it is not read, and the settings are not saved.</source>
         <translation>設定檔「%1」是%2，不是一般檔案；不予讀取，設定也不會儲存。</translation>
     </message>
 </context>
@@ -208,7 +404,7 @@ Qt %2
         <translation>在頁面上按一下</translation>
     </message>
     <message>
-        <source>In editor mode: mark the note's spot, go to the next note</source>
+        <source>In editor mode: mark the note&apos;s spot, go to the next note</source>
         <translation>編輯模式：標記筆記位置，並前往下一則</translation>
     </message>
     <message>
@@ -501,7 +697,7 @@ Qt %2
         <translation>頁面圖檔 %1，未標記位置</translation>
     </message>
     <message>
-        <source>Bookmark dropped: line %1 no longer shows "%2".</source>
+        <source>Bookmark dropped: line %1 no longer shows &quot;%2&quot;.</source>
         <translation>已移除書籤：第 %1 行已不是「%2」。</translation>
     </message>
     <message>

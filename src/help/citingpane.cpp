@@ -4,6 +4,7 @@
 #include "links/documentcommand.h"
 #include "links/references.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -22,7 +23,7 @@ QString placeName(const CanonReference& r)
 QString countText(int n, const CanonReference& r)
 {
     if (n == 0)
-        return QStringLiteral("No notes cite %1").arg(placeName(r));
+        return QCoreApplication::translate("CitingPane", "No notes cite %1").arg(placeName(r));
     if (n == 1)
         return QStringLiteral("1 note cites %1").arg(placeName(r));
     return QStringLiteral("%1 notes cite %2").arg(n).arg(placeName(r));
@@ -43,7 +44,7 @@ CitingPane::CitingPane(QWidget* parent)
     // Each row is a title and the headings above it: bands keep the rows apart.
     list_->setAlternatingRowColors(true);
     list_->setSpacing(1);
-    list_->setAccessibleName(QStringLiteral("Notes citing this page"));
+    list_->setAccessibleName(QCoreApplication::translate("CitingPane", "Notes citing this page"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(title_);
@@ -103,13 +104,15 @@ void CitingPane::refill()
     if (applies_) {
         const std::optional<CitingNotes> notes = source_->notesCiting(place->page, place->column);
         if (!notes) {
-            title_->setText(QStringLiteral("Gathering the notes that cite %1…").arg(placeName(*place)));
+            title_->setText(
+                QCoreApplication::translate("CitingPane", "Gathering the notes that cite %1…").arg(placeName(*place)));
         } else {
             title_->setText(countText(int(notes->exact.size()), *place));
             for (const CitingNote& n : notes->exact)
                 addNote(n);
             if (!notes->otherColumns.isEmpty()) {
-                auto* separator = new QListWidgetItem(QStringLiteral("Other columns of page %1").arg(place->page));
+                auto* separator = new QListWidgetItem(
+                    QCoreApplication::translate("CitingPane", "Other columns of page %1").arg(place->page));
                 separator->setFlags(Qt::NoItemFlags);
                 separator->setData(kNodeRole, -1);
                 QFont bold = separator->font();

@@ -4,6 +4,7 @@
 #include "helpcore/helpcontents.h"
 #include "helpcore/textfold.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -22,7 +23,7 @@ ContentsPane::ContentsPane(QWidget* parent)
 {
     setObjectName(QStringLiteral("helpContentsPane"));
     filter_->setObjectName(QStringLiteral("helpContentsFilter"));
-    filter_->setPlaceholderText(QStringLiteral("Title"));
+    filter_->setPlaceholderText(QCoreApplication::translate("ContentsPane", "Title"));
     filter_->setClearButtonEnabled(true);
     tree_->setObjectName(QStringLiteral("helpContents"));
     tree_->setHeaderHidden(true);

@@ -2,6 +2,7 @@
 // The find-in-page bar under the help page: the next or previous match, their count, wrapping.
 #include "help/findbar.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,11 +27,11 @@ FindBar::FindBar(QTextEdit* page, QWidget* parent)
     auto* previous = new QToolButton(this);
     previous->setObjectName(QStringLiteral("helpFindPrevious"));
     previous->setArrowType(Qt::UpArrow);
-    previous->setToolTip(QStringLiteral("Previous match (Shift+F3)"));
+    previous->setToolTip(QCoreApplication::translate("FindBar", "Previous match (Shift+F3)"));
     auto* next = new QToolButton(this);
     next->setObjectName(QStringLiteral("helpFindNext"));
     next->setArrowType(Qt::DownArrow);
-    next->setToolTip(QStringLiteral("Next match (F3)"));
+    next->setToolTip(QCoreApplication::translate("FindBar", "Next match (F3)"));
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("helpFindClose"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
@@ -38,7 +39,7 @@ FindBar::FindBar(QTextEdit* page, QWidget* parent)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    layout->addWidget(new QLabel(QCoreApplication::translate("FindBar", "Find:"), this));
     layout->addWidget(text_, 1);
     layout->addWidget(previous);
     layout->addWidget(next);
@@ -138,7 +139,7 @@ void FindBar::recount()
 void FindBar::showCount()
 {
     if (count_ == 0) {
-        count_label_->setText(QStringLiteral("No matches"));
+        count_label_->setText(QCoreApplication::translate("FindBar", "No matches"));
         return;
     }
     QString text = QStringLiteral("%1 of %2").arg(current_).arg(count_);

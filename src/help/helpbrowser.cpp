@@ -6,6 +6,7 @@
 #include "helpcore/topiclink.h"
 #include "platform/launcher.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -206,8 +207,9 @@ void HelpBrowser::display(const QUrl& url)
     if (!bytes) {
         const QString file = archive_ ? archive_->filePath() : QString();
         showPlain(archive_ && archive_->contains(path)
-                ? QStringLiteral("Topic \"%1\" cannot be read: \"%2\" is damaged there.").arg(path.mid(1), file)
-                : QStringLiteral("Topic \"%1\" is not in \"%2\".").arg(path.mid(1), file),
+                ? QCoreApplication::translate("HelpBrowser", "Topic \"%1\" cannot be read: \"%2\" is damaged there.")
+                      .arg(path.mid(1), file)
+                : QCoreApplication::translate("HelpBrowser", "Topic \"%1\" is not in \"%2\".").arg(path.mid(1), file),
             archive_ && waysIn_ ? waysIn_(path) : QList<WayIn> {});
     } else {
         // Resources are looked up relative to the topic while the page is laid out.

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -76,9 +77,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     setObjectName(QStringLiteral("helpWindow"));
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     tabs_->setObjectName(QStringLiteral("helpTabs"));
-    tabs_->addTab(contentsPane_, QStringLiteral("Contents"));
-    tabs_->addTab(indexPane_, QStringLiteral("Index"));
-    tabs_->addTab(searchPane_, QStringLiteral("Search"));
+    tabs_->addTab(contentsPane_, QCoreApplication::translate("HelpWindow", "Contents"));
+    tabs_->addTab(indexPane_, QCoreApplication::translate("HelpWindow", "Index"));
+    tabs_->addTab(searchPane_, QCoreApplication::translate("HelpWindow", "Search"));
 
     auto* pagePane = new QWidget(this);
     auto* pageLayout = new QVBoxLayout(pagePane);
@@ -126,21 +127,25 @@ HelpWindow::HelpWindow(QWidget* parent)
 
 QHBoxLayout* HelpWindow::makeButtons()
 {
-    showContents_ = toolButton(this, "helpShowContents", QStringLiteral("Contents"), QStyle::SP_FileDialogListView,
-        QStringLiteral("Show or hide the contents"));
+    showContents_ = toolButton(this, "helpShowContents", QCoreApplication::translate("HelpWindow", "Contents"),
+        QStyle::SP_FileDialogListView, QCoreApplication::translate("HelpWindow", "Show or hide the contents"));
     showContents_->setCheckable(true);
-    back_ = toolButton(this, "helpBack", QStringLiteral("Back"), QStyle::SP_ArrowBack, QStringLiteral("Alt+Left"));
-    forward_ = toolButton(
-        this, "helpForward", QStringLiteral("Forward"), QStyle::SP_ArrowForward, QStringLiteral("Alt+Right"));
-    previous_ = toolButton(this, "helpPrevious", QStringLiteral("Previous"), QStyle::SP_ArrowUp,
-        QStringLiteral("The previous topic in the contents (Ctrl+Page Up)"));
-    next_ = toolButton(this, "helpNext", QStringLiteral("Next"), QStyle::SP_ArrowDown,
-        QStringLiteral("The next topic in the contents (Ctrl+Page Down)"));
-    home_ = toolButton(
-        this, "helpHome", QStringLiteral("Home"), QStyle::SP_DirHomeIcon, QStringLiteral("The start topic (Alt+Home)"));
-    print_ = toolButton(this, "helpPrint", QStringLiteral("Print"), QStyle::SP_CustomBase, QStringLiteral("Ctrl+P"));
-    showCiting_ = toolButton(this, "helpShowCiting", QStringLiteral("Notes"), QStyle::SP_CustomBase,
-        QStringLiteral("Show or hide the notes citing the canon page shown (Ctrl+Shift+N)"));
+    back_ = toolButton(this, "helpBack", QCoreApplication::translate("HelpWindow", "Back"), QStyle::SP_ArrowBack,
+        QCoreApplication::translate("HelpWindow", "Alt+Left"));
+    forward_ = toolButton(this, "helpForward", QCoreApplication::translate("HelpWindow", "Forward"),
+        QStyle::SP_ArrowForward, QCoreApplication::translate("HelpWindow", "Alt+Right"));
+    previous_
+        = toolButton(this, "helpPrevious", QCoreApplication::translate("HelpWindow", "Previous"), QStyle::SP_ArrowUp,
+            QCoreApplication::translate("HelpWindow", "The previous topic in the contents (Ctrl+Page Up)"));
+    next_ = toolButton(this, "helpNext", QCoreApplication::translate("HelpWindow", "Next"), QStyle::SP_ArrowDown,
+        QCoreApplication::translate("HelpWindow", "The next topic in the contents (Ctrl+Page Down)"));
+    home_ = toolButton(this, "helpHome", QCoreApplication::translate("HelpWindow", "Home"), QStyle::SP_DirHomeIcon,
+        QCoreApplication::translate("HelpWindow", "The start topic (Alt+Home)"));
+    print_ = toolButton(this, "helpPrint", QCoreApplication::translate("HelpWindow", "Print"), QStyle::SP_CustomBase,
+        QCoreApplication::translate("HelpWindow", "Ctrl+P"));
+    showCiting_ = toolButton(this, "helpShowCiting", QCoreApplication::translate("HelpWindow", "Notes"),
+        QStyle::SP_CustomBase,
+        QCoreApplication::translate("HelpWindow", "Show or hide the notes citing the canon page shown (Ctrl+Shift+N)"));
     showCiting_->setCheckable(true);
     for (QAbstractButton* b : { back_, forward_, previous_, next_, home_, print_ })
         b->setEnabled(false);
@@ -182,7 +187,7 @@ void HelpWindow::addShortcuts()
     addShortcut(this, { QKeySequence(Qt::CTRL | Qt::Key_0) }, [this] { browser_->setZoom(0); });
     addShortcut(this, { QKeySequence::Print }, [this] { print(); });
     addShortcut(this, { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) }, [this] { showCiting_->toggle(); });
-    darkPage_ = new QAction(QStringLiteral("Dark page"), this);
+    darkPage_ = new QAction(QCoreApplication::translate("HelpWindow", "Dark page"), this);
     darkPage_->setObjectName(QStringLiteral("helpDarkPage"));
     darkPage_->setCheckable(true);
     darkPage_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -236,13 +241,15 @@ QList<HelpBrowser::WayIn> HelpWindow::waysIn(const QString& missingTopic) const
     };
     const QString start = archive_->defaultTopic();
     if (!start.isEmpty() && !isMissing(start))
-        ways.append({ QStringLiteral("Start page"), HelpBrowser::topicUrl(start) });
+        ways.append({ QCoreApplication::translate("HelpWindow", "Start page"), HelpBrowser::topicUrl(start) });
     if (!contents_.isEmpty())
-        ways.append({ QStringLiteral("Contents"), HelpBrowser::paneUrl(QStringLiteral("contents")) });
+        ways.append({ QCoreApplication::translate("HelpWindow", "Contents"),
+            HelpBrowser::paneUrl(QStringLiteral("contents")) });
     const QString path = archive_->filePath();
     const QString last = lastTopics_.value(path, HelpState::lastTopic(path));
     if (!last.isEmpty() && !isMissing(last) && archive_->contains(last.section(QLatin1Char('#'), 0, 0)))
-        ways.append({ QStringLiteral("The last topic read: %1").arg(last.mid(1)), HelpBrowser::topicUrl(last) });
+        ways.append({ QCoreApplication::translate("HelpWindow", "The last topic read: %1").arg(last.mid(1)),
+            HelpBrowser::topicUrl(last) });
     return ways;
 }
 
@@ -313,9 +320,10 @@ void HelpWindow::showTopic(const QString& chmPath, const QString& topic)
         openArchive(chmPath);
     if (!archive_->isOpen()) {
         browser_->showMessage(archive_->helperMissing()
-                ? QStringLiteral("Cannot open help file \"%1\": vorundel-chm, which reads it, cannot be started.")
+                ? QCoreApplication::translate(
+                    "HelpWindow", "Cannot open help file \"%1\": vorundel-chm, which reads it, cannot be started.")
                       .arg(chmPath)
-                : QStringLiteral("Cannot open help file \"%1\".").arg(chmPath));
+                : QCoreApplication::translate("HelpWindow", "Cannot open help file \"%1\".").arg(chmPath));
     } else {
         QString wanted = topic;
         if (wanted.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "helpcore/keywordindex.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -23,7 +24,7 @@ IndexPane::IndexPane(QWidget* parent)
 {
     setObjectName(QStringLiteral("helpIndexPane"));
     filter_->setObjectName(QStringLiteral("helpIndexFilter"));
-    filter_->setPlaceholderText(QStringLiteral("Keyword"));
+    filter_->setPlaceholderText(QCoreApplication::translate("IndexPane", "Keyword"));
     filter_->setClearButtonEnabled(true);
     keywords_->setObjectName(QStringLiteral("helpIndex"));
     keywords_->setUniformItemSizes(true);

@@ -6,6 +6,7 @@
 #include "help/printmodule.h"
 #include "platform/helperpath.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 
 namespace vorundel {
@@ -21,7 +22,7 @@ QString printPage(
     QLibrary module(modulePath);
     const auto print = reinterpret_cast<PrintPageFunction>(module.resolve(kPrintPageSymbol));
     if (!print)
-        return QStringLiteral("Printing is not available: %1.").arg(module.errorString());
+        return QCoreApplication::translate("Printing", "Printing is not available: %1.").arg(module.errorString());
     // The module stays loaded: unloading Qt code whose objects may live on is not safe.
     print(page, title, parent, hook);
     return {};

@@ -3,6 +3,7 @@
 
 #include "helpcore/searchindexbuilder.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,14 +23,14 @@ SearchPane::SearchPane(QWidget* parent)
     , builder_(new SearchIndexBuilder(this))
     , text_(new QLineEdit(this))
     , progress_(new QProgressBar(this))
-    , cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+    , cancel_(new QPushButton(QCoreApplication::translate("SearchPane", "Cancel"), this))
     , status_(new QLabel(this))
     , results_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("helpSearchPane"));
     text_->setObjectName(QStringLiteral("helpSearchText"));
-    text_->setPlaceholderText(QStringLiteral("Words to find in every topic"));
-    auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
+    text_->setPlaceholderText(QCoreApplication::translate("SearchPane", "Words to find in every topic"));
+    auto* searchButton = new QPushButton(QCoreApplication::translate("SearchPane", "Search"), this);
     searchButton->setObjectName(QStringLiteral("helpSearchButton"));
     progress_->setObjectName(QStringLiteral("helpSearchProgress"));
     progress_->hide();
@@ -62,7 +63,7 @@ SearchPane::SearchPane(QWidget* parent)
         cancel_->hide();
         searchIndex_ = std::move(index);
         if (!searchIndex_) {
-            status_->setText(QStringLiteral("The topics of this file cannot be read."));
+            status_->setText(QCoreApplication::translate("SearchPane", "The topics of this file cannot be read."));
             return;
         }
         showResults();
@@ -70,7 +71,7 @@ SearchPane::SearchPane(QWidget* parent)
     connect(builder_, &SearchIndexBuilder::cancelled, this, [this] {
         progress_->hide();
         cancel_->hide();
-        status_->setText(QStringLiteral("Search cancelled."));
+        status_->setText(QCoreApplication::translate("SearchPane", "Search cancelled."));
     });
     connect(results_, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { emit topicChosen(item->data(kTopicRole).value<TopicLink>()); });
@@ -107,7 +108,7 @@ void SearchPane::search(const QString& words)
     if (builder_->isRunning())
         return; // the results come when the index is ready
     results_->clear();
-    status_->setText(QStringLiteral("Reading every topic…"));
+    status_->setText(QCoreApplication::translate("SearchPane", "Reading every topic…"));
     progress_->setRange(0, 0);
     progress_->show();
     cancel_->show();
@@ -125,7 +126,7 @@ void SearchPane::showResults()
         item->setToolTip(topic.path.mid(1));
         results_->addItem(item);
     }
-    status_->setText(found.isEmpty() ? QStringLiteral("No topic holds these words.")
+    status_->setText(found.isEmpty() ? QCoreApplication::translate("SearchPane", "No topic holds these words.")
                                      : QStringLiteral("%1 topics").arg(found.size()));
 }
 
