@@ -141,14 +141,19 @@ template <std::size_t N> bool allowAll(scmp_filter_ctx filter, const char* const
     return built;
 }
 
+// Argument `argument` equal to value; libseccomp's SCMP_A0(SCMP_CMP_EQ, v) leaves the second
+// datum to the compiler's zeroing, which clang warns of.
+constexpr scmp_arg_cmp argumentIs(unsigned argument, scmp_datum_t value)
+{
+    return { argument, SCMP_CMP_EQ, value, 0 };
+}
+
 // Signals to itself only: abort() raises SIGABRT so.
 bool allowSignalsToItself(scmp_filter_ctx f)
 {
     const pid_t self = ::getpid();
-    bool built
-        = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(self))) == 0;
-    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(self))) == 0
-        && built;
+    bool built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, argumentIs(0, scmp_datum_t(self))) == 0;
+    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, argumentIs(0, scmp_datum_t(self))) == 0 && built;
     return built;
 }
 
@@ -182,10 +187,10 @@ bool SyscallFilter::prepare(const SyscallAllowances& allowances)
     scmp_filter_ctx f = filter.get();
     bool built = allowAll(f, kAllowed);
     // Limits of this process alone (setrlimit is prlimit64 on pid 0).
-    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0 && built;
+    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, argumentIs(0, 0)) == 0 && built;
     built = allowSignalsToItself(f) && built;
     // Threads name themselves.
-    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1, SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)) == 0 && built;
+    built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1, argumentIs(0, PR_SET_NAME)) == 0 && built;
     // Threads, never processes: clone with CLONE_THREAD; clone3 keeps its flags in memory a filter
     // cannot read, so it is said not to exist and the C library falls back on clone.
     built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
