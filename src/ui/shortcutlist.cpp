@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QStringList>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -18,7 +19,10 @@ QList<std::pair<QString, QString>> ShortcutList::rows(const QWidget& window)
             continue;
         QString what = a->text();
         what.remove(QLatin1Char('&'));
-        list.append({ a->shortcut().toString(QKeySequence::NativeText), what });
+        QStringList keys;
+        for (const QKeySequence& key : a->shortcuts())
+            keys << key.toString(QKeySequence::NativeText);
+        list.append({ keys.join(QStringLiteral(", ")), what });
     }
     list.append({ tr("Ctrl+Z in the search box"), tr("Undo typing") });
     list.append({ tr("Right click on the outline"), tr("Links of the note shown") });

@@ -9,6 +9,7 @@
 #include "ui/heldiconstyle.h"
 #include "ui/mainmenu.h"
 #include "ui/pagebanner.h"
+#include "ui/shortcutlist.h"
 #include "ui/spotmarker.h"
 #include "ui/statusline.h"
 #include "ui/windowchrome.h"
@@ -147,6 +148,28 @@ TEST_F(WindowChromeTest, MenuItemsAreInTheirMenusWithTheirKeys)
         EXPECT_TRUE(form->actions().contains(a));
     }
     EXPECT_NE(bar->menu(MainMenu::Place::File)->findChild<QMenu*>(q("menuRecent")), nullptr);
+}
+
+TEST_F(WindowChromeTest, TheShortcutListHasEveryKeyOfTheWindow)
+{
+    openCollection();
+    const auto rows = vorundel::ShortcutList::rows(*form);
+    auto has = [&](const char* key, const char* what) { return rows.contains(std::pair { q(key), q(what) }); };
+    EXPECT_TRUE(has("Ctrl+O", "Open collection folder…"));
+    EXPECT_TRUE(has("Ctrl+Shift+B", "Bookmarks"));
+    EXPECT_TRUE(has("Ctrl+Z", "Undo mark"));
+    // Every key of every command, also a second one.
+    int withKeys = 0;
+    for (const QAction* a : form->actions()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        ++withKeys;
+        for (const QKeySequence& key : a->shortcuts())
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+                return row.first.contains(key.toString(QKeySequence::NativeText));
+            })) << key.toString().toStdString();
+    }
+    EXPECT_GE(rows.size(), withKeys);
 }
 
 TEST_F(WindowChromeTest, CtrlMHidesTheMenuBarAndTheNextWindowRemembers)
