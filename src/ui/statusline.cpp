@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/statusline.h"
 
+#include "ui/fonts.h"
+
 #include <QLabel>
 
 namespace vorundel {
@@ -27,6 +29,8 @@ StatusLine::StatusLine(QWidget* parent)
     , outline_(makeLabel(this, "statusOutline"))
 {
     setObjectName(QStringLiteral("StatusLine"));
+    // Its own, so that it keeps it when the window's layout takes it from the parent it was made in.
+    setFont(textFont());
     setSizeGripEnabled(false);
     addWidget(note_, 1);
     addWidget(list_);

@@ -52,14 +52,16 @@ WindowChrome::WindowChrome(TForm1& form)
     : QObject(&form)
     , form_(form)
     , menu_(new MainMenu(&form))
-    , status_(new StatusLine(&form))
+    // Made in the top panel, whose font is the text font: a status bar measures its font while it
+    // is made, and the window's own font, drawn nowhere, would need a font engine of its own. The
+    // layout below moves it into the window.
+    , status_(new StatusLine(form.Panel1))
     , banner_(new PageBanner(form.Frame11))
     , marker_(new SpotMarker(form.Frame11->Image1))
 {
     auto* layout = qobject_cast<QBoxLayout*>(form.layout());
     layout->setMenuBar(menu_);
     layout->addWidget(status_);
-    status_->setFont(textFont());
     banner_->setFont(textFont());
     showMenuBar(menuBarShown());
     nameControls();
@@ -146,8 +148,11 @@ void WindowChrome::connectCommands()
     connect(menu_->readme, &QAction::triggered, this, [this] { runHandler([&] { form_.Button11Click(); }); });
     connect(menu_->about, &QAction::triggered, this, [this] { AboutBox::show(&form_, form_.programFolder()); });
     connect(menu_->shortcuts, &QAction::triggered, this, [this] { ShortcutList::show(&form_); });
-    connect(menu_->recent, &QMenu::aboutToShow, this, [this] { menu_->setRecent(recentCollections()); });
-    menu_->setRecent(recentCollections());
+    // Read when shown, not while the window is made: the File menu's opening sets whether the
+    // submenu can be opened at all.
+    const auto refreshRecent = [this] { menu_->setRecent(recentCollections()); };
+    connect(menu_->menu(MainMenu::Place::File), &QMenu::aboutToShow, this, refreshRecent);
+    connect(menu_->recent, &QMenu::aboutToShow, this, refreshRecent);
     // After the window's own handlers, which were connected first.
     connect(form_.TntEdit1, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty())
