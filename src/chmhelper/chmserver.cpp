@@ -9,7 +9,6 @@
 
 #include <chm_lib.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -64,16 +63,12 @@ QByteArray answer(chmFile* file, char op, const QByteArray& name)
 }
 
 // chmlib opens a path: the archive the reader passed, through its descriptor's name in /proc.
-// The passed descriptor is closed then; chmlib's own, added to kept, is the one the process keeps.
-chmFile* openPassedArchive(std::vector<int>& kept)
+// The passed descriptor is closed then; chmlib's own is the one the process keeps.
+chmFile* openPassedArchive()
 {
-    const std::vector<int> before = openDescriptors();
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(chmprotocol::kArchiveFd);
     chmFile* file = chm_open(path.constData());
     FileDescriptor(chmprotocol::kArchiveFd).close();
-    for (int fd : openDescriptors())
-        if (!std::binary_search(before.begin(), before.end(), fd))
-            kept.push_back(fd);
     return file;
 }
 
@@ -92,28 +87,28 @@ int runChmHelper(int argc, char** argv, const ChmHelperHooks& hooks)
     // AddressSanitizer reserves terabytes of shadow address space, which a cap would refuse.
     if (!kSanitized)
         helperside::limitMemory(qsizetype(1) << 30);
-    // Standard error stays only for a sanitizer's reports.
-    std::vector<int> kept = kSanitized ? std::vector<int> { 0, 2 } : std::vector<int> { 0 };
-    // What confinement needs of files is made before chmlib sees a byte of the archive.
     Confinement confinement;
     if (hooks.confine) {
-        std::vector<int> now = kept;
-        now.push_back(chmprotocol::kArchiveFd);
-        keepOnlyDescriptors(now);
-        if (!forbidNewPrivileges() || !confinement.prepareForAnswering(kSanitized))
+        // Before chmlib reads a byte of the archive: every descriptor but the socket and the
+        // archive closed (standard error stays only for a sanitizer's reports), no new privileges,
+        // the network left (where user namespaces are allowed), no path but the archive's file
+        // (where the kernel has Landlock) and no system call answering does not need, but opens.
+        std::vector<int> kept = { 0, chmprotocol::kArchiveFd };
+        if (kSanitized)
+            kept.push_back(2);
+        if (!forbidNewPrivileges() || !confinement.prepareForAnswering(kSanitized, chmprotocol::kArchiveFd))
             return 4;
-    }
-    chmFile* file = openPassedArchive(kept);
-    if (!file) {
-        helperside::send(QByteArray(1, chmprotocol::kNotOpened));
-        return 0;
-    }
-    // Then, before chmlib reads the directory: the network (where user namespaces are allowed),
-    // every path (where the kernel has Landlock) and every system call answering does not need.
-    if (hooks.confine) {
         leaveNetwork();
         if (!confinement.apply(kept))
             return 4;
+    }
+    chmFile* file = openPassedArchive();
+    // Then no more opens, before chmlib reads the directory.
+    if (hooks.confine && !confinement.closeOpens())
+        return 4;
+    if (!file) {
+        helperside::send(QByteArray(1, chmprotocol::kNotOpened));
+        return 0;
     }
     QByteArray listing(1, chmprotocol::kOpened);
     chm_enumerate(file, CHM_ENUMERATE_ALL, collectPath, &listing);

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <string>
@@ -125,23 +123,6 @@ bool leaveNetwork()
     return true;
 }
 
-std::vector<int> openDescriptors()
-{
-    std::vector<int> held;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder)
-        return held;
-    while (const dirent* entry = ::readdir(folder)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && fd != ::dirfd(folder))
-            held.push_back(int(fd));
-    }
-    ::closedir(folder);
-    std::sort(held.begin(), held.end());
-    return held;
-}
-
 Confinement::Confinement() = default;
 Confinement::~Confinement() = default;
 
@@ -171,11 +152,22 @@ bool Confinement::prepare(const std::vector<QByteArray>& readable)
     return withReadOnlyOpens_.prepare({ .readOnlyOpens = true }) && withoutOpens_.prepare({ .readOnlyOpens = false });
 }
 
-bool Confinement::prepareForAnswering(bool sanitizerRunTime)
+bool Confinement::prepareForAnswering(bool sanitizerRunTime, int readableFile)
 {
     answering_ = true;
     prepareRuleset({});
-    return withoutOpens_.prepareForAnswering(sanitizerRunTime);
+    if (readableFile >= 0 && ruleset_.isOpen()) {
+        const PathBeneathAttributes rule { kFsReadFile, readableFile };
+        ::syscall(SYS_landlock_add_rule, ruleset_.get(), kRulePathBeneath, &rule, 0U);
+    }
+    opensUntilClosed_ = readableFile >= 0;
+    return withoutOpens_.prepareForAnswering(sanitizerRunTime, false)
+        && (!opensUntilClosed_ || withReadOnlyOpens_.prepareForAnswering(sanitizerRunTime, true));
+}
+
+bool Confinement::closeOpens() const
+{
+    return withoutOpens_.apply();
 }
 
 bool Confinement::apply(std::vector<int> keep)
@@ -190,6 +182,8 @@ bool Confinement::apply(std::vector<int> keep)
     fileSystemRestricted_
         = ruleset_.isOpen() && oneThread && ::syscall(SYS_landlock_restrict_self, ruleset_.get(), 0U) == 0;
     ruleset_.close();
+    if (answering_ && opensUntilClosed_)
+        return !fileSystemRestricted_ || withReadOnlyOpens_.apply(); // the rest at closeOpens
     return (fileSystemRestricted_ && !answering_ ? withReadOnlyOpens_ : withoutOpens_).apply();
 }
 

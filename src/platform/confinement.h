@@ -23,9 +23,6 @@ bool forbidNewPrivileges();
 // SIGKILL when the parent thread ends; false when parent has ended already.
 bool dieWithParent(pid_t parent);
 
-// The descriptors this process holds now, in order (from /proc/self/fd).
-std::vector<int> openDescriptors();
-
 // Into a network namespace of its own, which has no interface but a loopback that is down (a user
 // namespace is made for it, as an unprivileged process must). Only a process of one thread can.
 // False where user namespaces are not allowed: the process stays where it was.
@@ -46,9 +43,14 @@ public:
 
     // False when the filter cannot be made: the process must not be given untrusted input.
     bool prepare(const std::vector<QByteArray>& readable);
-    // As prepare with no folder readable, for a process of one thread that only answers requests
-    // on what it holds: the filter is SyscallFilter::prepareForAnswering's.
-    bool prepareForAnswering(bool sanitizerRunTime);
+    // As prepare, for a process of one thread that only answers requests on what it holds: the
+    // filter is SyscallFilter::prepareForAnswering's, and no path is readable but the file open on
+    // readableFile (-1: none). With a readable file, apply lets the process open it read-only
+    // (the filter then allows read-only opens, where Landlock holds the paths, and no filter is
+    // installed where it does not) until closeOpens.
+    bool prepareForAnswering(bool sanitizerRunTime, int readableFile = -1);
+    // After apply: the filter without opens, for the rest of the process's life.
+    bool closeOpens() const;
     // False when the process could not be confined: it must not go on.
     bool apply(std::vector<int> keep);
     // After apply: whether Landlock holds the paths.
@@ -61,6 +63,7 @@ private:
     SyscallFilter withReadOnlyOpens_, withoutOpens_;
     bool fileSystemRestricted_ = false;
     bool answering_ = false;
+    bool opensUntilClosed_ = false;
 };
 
 } // namespace vorundel

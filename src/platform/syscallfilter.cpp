@@ -157,9 +157,17 @@ bool allowSignalsToItself(scmp_filter_ctx f)
     return built;
 }
 
+// Files opened for reading, never for writing or making one.
+bool allowReadOnlyOpens(scmp_filter_ctx f)
+{
+    constexpr scmp_datum_t writing = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
+    return seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, writing, 0)) == 0
+        && seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, writing, 0)) == 0;
+}
+
 } // namespace
 
-bool SyscallFilter::prepareForAnswering(bool sanitizerRunTime)
+bool SyscallFilter::prepareForAnswering(bool sanitizerRunTime, bool readOnlyOpens)
 {
     program_.clear();
     const Filter filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)), seccomp_release);
@@ -175,6 +183,8 @@ bool SyscallFilter::prepareForAnswering(bool sanitizerRunTime)
     built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0
         && built;
     built = allowSignalsToItself(f) && built;
+    if (readOnlyOpens)
+        built = allowReadOnlyOpens(f) && allow(f, "seccomp") && built;
     return built && compile(f);
 }
 
@@ -198,13 +208,8 @@ bool SyscallFilter::prepare(const SyscallAllowances& allowances)
             == 0
         && built;
     built = seccomp_rule_add(f, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0 && built;
-    if (allowances.readOnlyOpens) {
-        constexpr scmp_datum_t writing = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
-        built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1, SCMP_A2(SCMP_CMP_MASKED_EQ, writing, 0)) == 0
-            && built;
-        built = seccomp_rule_add(f, SCMP_ACT_ALLOW, SCMP_SYS(open), 1, SCMP_A1(SCMP_CMP_MASKED_EQ, writing, 0)) == 0
-            && built;
-    }
+    if (allowances.readOnlyOpens)
+        built = allowReadOnlyOpens(f) && built;
     return built && compile(f);
 }
 

@@ -24,8 +24,9 @@ public:
     // Narrower, for a process of one thread that answers requests on the socket and file it holds:
     // memory that is never executable, reading, sending and receiving on the descriptors held, its
     // own signals, exit. No file is opened, no socket, thread or process made, no descriptor
-    // copied. sanitizerRunTime adds what AddressSanitizer's run-time needs.
-    bool prepareForAnswering(bool sanitizerRunTime);
+    // copied. sanitizerRunTime adds what AddressSanitizer's run-time needs; readOnlyOpens, files
+    // opened read-only and a narrower filter installed over this one.
+    bool prepareForAnswering(bool sanitizerRunTime, bool readOnlyOpens);
     // Installs it for every thread of the process, from now on. Needs no_new_privs first and a
     // prepared filter; false when it did not take.
     bool apply() const;
