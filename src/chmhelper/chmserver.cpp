@@ -103,12 +103,13 @@ int runChmHelper(int argc, char** argv, const ChmHelperHooks& hooks)
             return 4;
     }
     chmFile* file = openPassedArchive();
-    // Then no more opens, before chmlib reads the directory.
+    // From here the process ends with _Exit: nothing is left to write or free, and a sanitizer's
+    // leak check could not run under the filter. No more opens, before chmlib reads the directory.
     if (hooks.confine && !confinement.closeOpens())
-        return 4;
+        std::_Exit(4);
     if (!file) {
         helperside::send(QByteArray(1, chmprotocol::kNotOpened));
-        return 0;
+        std::_Exit(0);
     }
     QByteArray listing(1, chmprotocol::kOpened);
     chm_enumerate(file, CHM_ENUMERATE_ALL, collectPath, &listing);
@@ -123,7 +124,6 @@ int runChmHelper(int argc, char** argv, const ChmHelperHooks& hooks)
         if (!helperside::send(*reply))
             break;
     }
-    // Nothing is left to write or free, and a sanitizer's leak check could not run under the filter.
     std::_Exit(0);
 }
 
