@@ -100,6 +100,9 @@ void WindowChrome::fitCaptions()
         w->setGeometry(w->x() + shift, w->y(), width, w->height());
         shift += width - designed;
     }
+    // Moved along, the row keeps its last button in the window.
+    if (shift > 0)
+        form_.Panel1->setMinimumWidth(form_.Button11->geometry().right() + 8);
 }
 
 void WindowChrome::nameControls()

@@ -99,6 +99,7 @@ TEST_F(LanguageTest, CaptionsMenusAndMessagesOfEachLanguage)
         for (int i = 1; i < row.size(); ++i)
             EXPECT_GE(row[i]->x(), row[i - 1]->geometry().right()) << row[i]->objectName().toStdString();
         EXPECT_GE(form->Label1->width(), form->Label1->fontMetrics().horizontalAdvance(form->Label1->text()));
+        EXPECT_LE(form->Button11->geometry().right(), form->width()) << "the last button is out of the window";
         clickNode(0);
         EXPECT_TRUE(form->chrome()->status()->noteText().contains(q(c.missingPage)))
             << form->chrome()->status()->noteText().toStdString();
