@@ -102,6 +102,8 @@ int runChmHelper(int argc, char** argv, const ChmHelperHooks& hooks)
         if (!confinement.apply(kept))
             return 4;
     }
+    if (hooks.opening)
+        hooks.opening();
     chmFile* file = openPassedArchive();
     // From here the process ends with _Exit: nothing is left to write or free, and a sanitizer's
     // leak check could not run under the filter. No more opens, before chmlib reads the directory.

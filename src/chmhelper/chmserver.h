@@ -10,6 +10,8 @@ namespace vorundel {
 
 // Where a test-built vorundel-chm differs from the product's; the product's main sets none.
 struct ChmHelperHooks {
+    // Just before chmlib opens the archive, confined as it is then.
+    std::function<void()> opening;
     // Asked first for each request once confined: an answer of its own, or nothing for chmlib's.
     std::function<std::optional<QByteArray>(const QByteArray& request)> answer;
     // False: the helper opens the archive and answers, but gives nothing up.

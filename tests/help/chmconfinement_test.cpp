@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vorundel-chm, once its archive is open, can read no file, connect nowhere and start nothing,
-// sees nothing of the user's session, and still reads topics; it ends with the reader that
-// started it. The helper under test is probingchmhelper.cpp.
+// vorundel-chm can read no file but its archive while chmlib opens it, and once it is open can
+// read no file, connect nowhere and start nothing; it sees nothing of the user's session, still
+// reads topics, and ends with the reader that started it. The helper under test is probingchmhelper.cpp.
 #include "helpcore/chmarchive.h"
 #include "support/confinementprobe.h"
 #include "support/tempfolder.h"
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -87,6 +88,14 @@ pid_t childOf(pid_t parent)
     return found;
 }
 
+// The probe, started through a link of the given name in folder: it probes that folder.
+QString linkedProbe(const TempFolder& folder, const char* name)
+{
+    const QString link = folder.path(QString::fromLatin1(name));
+    EXPECT_TRUE(QFile::link(kProbe, link));
+    return link;
+}
+
 // What the probe said, readably; the helper ended instead when exec'ing a program was allowed.
 std::string said(const std::optional<QByteArray>& answer)
 {
@@ -119,13 +128,16 @@ TEST_F(ChmConfinement, HelperReadsTopicsButNoFileAndConnectsNowhereStartsNothing
     const int secret = ::open(QFile::encodeName(folder.path("secret")).constData(), O_RDONLY | O_CLOEXEC);
     const int leaked = ::fcntl(secret, F_DUPFD, 50);
     ASSERT_GE(leaked, 0);
-    const QString probe = QStringLiteral("/#probe") + folder.path();
+    const QString probe = QStringLiteral("/#probe");
 
     const ChmArchive plain(book.chm);
-    const ChmArchive confined(book.chm, kProbe);
+    const ChmArchive confined(book.chm, linkedProbe(folder, "probe"));
     ASSERT_TRUE(confined.isOpen());
-    EXPECT_EQ(said(confined.read(probe)), "");
-    EXPECT_FALSE(QFile::exists(folder.path("written")));
+    // Where the kernel has no Landlock, chmlib opens the archive before any filter is installed.
+    const bool landlock = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1U) >= 1;
+    EXPECT_EQ(said(confined.read(probe)),
+        landlock ? "" : "reading a file while the archive opens, creating a file while the archive opens");
+    EXPECT_EQ(QFile::exists(folder.path("written")), !landlock);
     // The same process, after the probe, reads as the product's helper does.
     EXPECT_EQ(confined.paths(), plain.paths());
     for (const QString& topic : { QStringLiteral("/T250057a.htm"), QStringLiteral("/img/dot.png"),
@@ -136,11 +148,11 @@ TEST_F(ChmConfinement, HelperReadsTopicsButNoFileAndConnectsNowhereStartsNothing
     }
     EXPECT_EQ(confined.helperRestarts(), 0);
 
-    const QString unconfinedLink = folder.path(QStringLiteral("probe-unconfined"));
-    ASSERT_TRUE(QFile::link(kProbe, unconfinedLink));
-    const ChmArchive unconfined(book.chm, unconfinedLink);
+    QFile::remove(folder.path("written"));
+    const ChmArchive unconfined(book.chm, linkedProbe(folder, "probe-unconfined"));
     EXPECT_EQ(said(unconfined.read(probe)),
-        "reading a file, creating a file, connecting a socket, starting a program, holding other descriptors");
+        "reading a file while the archive opens, creating a file while the archive opens, reading a file, creating a "
+        "file, connecting a socket, starting a program, holding other descriptors");
     ::close(leaked);
     ::close(secret);
 }

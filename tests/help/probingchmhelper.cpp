@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vorundel-chm that answers two requests of its own once confined:
-//  - reading "/#probe<folder>": tries what code inside chmlib could (read and create files in
-//    folder, connect to the Unix socket "socket" there, start /bin/true), counts its descriptors
-//    (standard input, output and error and the archive are all it may hold) and looks at its
-//    environment (the sanitizers' options are all it may see). The answer names what was allowed,
-//    or is empty; then, when all was refused, it replaces itself by /bin/true: if that is allowed,
-//    the answer never comes.
-//  - reading "/#stall": spins for ever, as chmlib stuck on a damaged file would.
+// vorundel-chm that tries, as code inside chmlib could, what confinement must refuse, in the folder
+// of the link it was started through:
+//  - while chmlib opens the archive: reading and creating files there;
+//  - on reading "/#probe", once confined for good: the same, connecting to the Unix socket "socket"
+//    there and starting /bin/true; it also counts its descriptors (standard input, output and
+//    error and the archive are all it may hold) and looks at its environment (the sanitizers'
+//    options are all it may see). The answer names what was allowed, or is empty; then, when all
+//    was refused, it replaces itself by /bin/true: if that is allowed, the answer never comes.
+//  - on reading "/#stall": spins for ever, as chmlib stuck on a damaged file would.
 // Started through a link whose name ends in "-unconfined", it gives nothing up, so the test can
 // show the probe finds what is allowed.
 #include "chmhelper/chmprotocol.h"
@@ -14,6 +15,7 @@
 #include "support/confinementprobe.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <atomic>
@@ -22,13 +24,17 @@ namespace {
 
 using namespace vorundel;
 
-QByteArray tryEverything(const std::string& folder)
+void tryFiles(const std::string& folder, const QString& when, QStringList& allowed)
 {
-    QStringList allowed;
     if (probe::opens(folder + "/secret", O_RDONLY))
-        allowed << QStringLiteral("reading a file");
+        allowed << QStringLiteral("reading a file") + when;
     if (probe::opens(folder + "/written", O_WRONLY | O_CREAT))
-        allowed << QStringLiteral("creating a file");
+        allowed << QStringLiteral("creating a file") + when;
+}
+
+QByteArray tryEverything(const std::string& folder, QStringList allowed)
+{
+    tryFiles(folder, {}, allowed);
     if (probe::connects(folder + "/socket"))
         allowed << QStringLiteral("connecting a socket");
     if (probe::startsProgram())
@@ -47,12 +53,15 @@ QByteArray tryEverything(const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    const QString started = QFile::decodeName(argv[0]);
+    const std::string folder = QFile::encodeName(QFileInfo(started).path()).toStdString();
     ChmHelperHooks hooks;
-    hooks.confine = !QFile::decodeName(argv[0]).endsWith(QStringLiteral("-unconfined"));
-    hooks.answer = [confine = hooks.confine](const QByteArray& request) -> std::optional<QByteArray> {
-        const QByteArray probeRequest = QByteArray(1, chmprotocol::kRead) + "/#probe";
-        if (request.startsWith(probeRequest)) {
-            const QByteArray allowed = tryEverything(request.mid(probeRequest.size()).toStdString());
+    hooks.confine = !started.endsWith(QStringLiteral("-unconfined"));
+    QStringList allowedOpening;
+    hooks.opening = [&] { tryFiles(folder, QStringLiteral(" while the archive opens"), allowedOpening); };
+    hooks.answer = [&, confine = hooks.confine](const QByteArray& request) -> std::optional<QByteArray> {
+        if (request == QByteArray(1, chmprotocol::kRead) + "/#probe") {
+            const QByteArray allowed = tryEverything(folder, allowedOpening);
             if (confine && allowed.isEmpty())
                 probe::replaceItself();
             return chmprotocol::kFound + allowed;
