@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a help page through the print module, loaded when a page is first printed.
 #pragma once
+#include "help/printmodule.h"
+
 #include <QString>
 
-#include <functional>
-
-class QPrinter;
 class QTextBrowser;
 class QWidget;
 
 namespace vorundel {
-
-// Answers the print dialog in tests instead of a user: false cancels.
-using PrintDialogHook = std::function<bool(QPrinter&)>;
 
 // Beside the running executable, else in the installed libexec folder.
 QString printModulePath();

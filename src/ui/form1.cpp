@@ -251,12 +251,25 @@ void TForm1::buildControls()
     Frame11->setFont(text);
     outer->addWidget(Frame11, 1);
     viewActions = new ViewActions(Frame11, this);
-    readingKeys = new ReadingKeys(*this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(text);
     BuildLinkMenu({}); // the design-time menu: "View PDF" alone
+    readingKeys = new ReadingKeys({ .widget = *this,
+        .search = TntEdit1,
+        .matches = lbMatch,
+        .outline = tv,
+        .page = Frame11,
+        .linkMenu = PopupMenu1,
+        .nodes = nodes,
+        .outlineModel = *outlineModel_,
+        .selectedNode = [this] { return selectedNode(); },
+        .selectNode = [this](int node) { selectNode(node); },
+        .showNote = [this] { ShowNote(); },
+        .outlineClicked = [this] { tvClick(); },
+        .matchClicked = [this] { lbMatchClick(); },
+        .buildLinkMenu = [this](std::u16string_view title) { BuildLinkMenu(title); } });
 
     setTabOrder(Button11, lbMatch);
     setTabOrder(lbMatch, tv);

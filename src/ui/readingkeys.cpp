@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/readingkeys.h"
 
+#include "index/outline.h"
 #include "ui/errorreporter.h"
-#include "ui/form1.h"
-#include "ui/frame1.h"
 #include "ui/outlinemodel.h"
 
 #include <QAction>
@@ -15,9 +14,9 @@
 
 namespace vorundel {
 
-ReadingKeys::ReadingKeys(TForm1& form)
-    : QObject(&form)
-    , form_(form)
+ReadingKeys::ReadingKeys(Window window)
+    : QObject(&window.widget)
+    , window_(std::move(window))
 {
     nextNote = make(QStringLiteral("nextNote"), tr("Next Note"), QKeySequence(Qt::ALT | Qt::Key_Down));
     previousNote = make(QStringLiteral("previousNote"), tr("Previous Note"), QKeySequence(Qt::ALT | Qt::Key_Up));
@@ -31,18 +30,17 @@ ReadingKeys::ReadingKeys(TForm1& form)
     connect(forward, &QAction::triggered, this, [this] { showFromHistory(history_.forward()); });
     connect(nextPane, &QAction::triggered, this, [this] { cyclePanes(+1); });
     connect(previousPane, &QAction::triggered, this, [this] { cyclePanes(-1); });
-    for (QWidget* w :
-        { static_cast<QWidget*>(form_.tv), static_cast<QWidget*>(form_.lbMatch), static_cast<QWidget*>(form_.Frame11) })
+    for (QWidget* w : { static_cast<QWidget*>(window_.outline), static_cast<QWidget*>(window_.matches), window_.page })
         w->installEventFilter(this);
 }
 
 QAction* ReadingKeys::make(const QString& objectName, const QString& text, const QKeySequence& key)
 {
-    auto* a = new QAction(text, &form_);
+    auto* a = new QAction(text, &window_.widget);
     a->setObjectName(objectName);
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
-    form_.addAction(a);
+    window_.widget.addAction(a);
     return a;
 }
 
@@ -59,47 +57,47 @@ void ReadingKeys::noteShown(int node, bool isNote)
 
 void ReadingKeys::stepNote(int step)
 {
-    const int node = vorundel::nextNote(form_.nodes, form_.selectedNode(), step);
+    const int node = vorundel::nextNote(window_.nodes, window_.selectedNode(), step);
     if (node < 0)
         return;
-    form_.selectNode(node);
-    form_.tv->scrollTo(form_.outlineModel()->indexOfNode(node)); // expands its parents
-    runHandler([&] { form_.ShowNote(); });
+    window_.selectNode(node);
+    window_.outline->scrollTo(window_.outlineModel.indexOfNode(node)); // expands its parents
+    runHandler([&] { window_.showNote(); });
 }
 
 void ReadingKeys::showFromHistory(int node)
 {
-    if (node < 0 || node >= form_.nodes.count())
+    if (node < 0 || node >= window_.nodes.count())
         return;
-    form_.selectNode(node);
-    form_.tv->scrollTo(form_.outlineModel()->indexOfNode(node));
+    window_.selectNode(node);
+    window_.outline->scrollTo(window_.outlineModel.indexOfNode(node));
     fromHistory_ = true;
-    runHandler([&] { form_.ShowNote(); });
+    runHandler([&] { window_.showNote(); });
     fromHistory_ = false;
 }
 
 void ReadingKeys::openLinkMenu(QWidget* over)
 {
     // The menu of the note selected, which the arrow keys may have moved on from the one shown.
-    const int node = form_.selectedNode();
+    const int node = window_.selectedNode();
     QPoint at = over->mapToGlobal(over->rect().center());
     if (node >= 0) {
-        if (form_.nodes.data(node) != -1)
-            form_.BuildLinkMenu(form_.nodes.text(node));
-        if (over == form_.tv) {
-            const QRect row = form_.tv->visualRect(form_.outlineModel()->indexOfNode(node));
+        if (window_.nodes.data(node) != -1)
+            window_.buildLinkMenu(window_.nodes.text(node));
+        if (over == window_.outline) {
+            const QRect row = window_.outline->visualRect(window_.outlineModel.indexOfNode(node));
             if (row.isValid())
-                at = form_.tv->viewport()->mapToGlobal(row.bottomLeft());
+                at = window_.outline->viewport()->mapToGlobal(row.bottomLeft());
         }
     }
-    form_.PopupMenu1->popup(at);
+    window_.linkMenu->popup(at);
 }
 
 void ReadingKeys::cyclePanes(int step)
 {
-    QWidget* panes[] = { form_.TntEdit1, form_.lbMatch, form_.tv, form_.Frame11 };
+    QWidget* panes[] = { window_.search, window_.matches, window_.outline, window_.page };
     constexpr int count = int(std::size(panes));
-    QWidget* focus = form_.focusWidget();
+    QWidget* focus = window_.widget.focusWidget();
     int at = -1;
     for (int i = 0; i < count; ++i)
         if (focus && (focus == panes[i] || panes[i]->isAncestorOf(focus)))
@@ -122,12 +120,12 @@ bool ReadingKeys::eventFilter(QObject* watched, QEvent* event)
     }
     const bool press = mods == Qt::NoModifier
         && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
-    if (press && watched == form_.tv) {
-        runHandler([&] { form_.tvClick(); });
+    if (press && watched == window_.outline) {
+        runHandler([&] { window_.outlineClicked(); });
         return true;
     }
-    if (press && watched == form_.lbMatch) {
-        runHandler([&] { form_.lbMatchClick(); });
+    if (press && watched == window_.matches) {
+        runHandler([&] { window_.matchClicked(); });
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -7,16 +7,43 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+#include <string_view>
+
 class QAction;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QTreeView;
 class QWidget;
-class TForm1;
 
 namespace vorundel {
+
+class Outline;
+class OutlineModel;
 
 class ReadingKeys : public QObject {
     Q_OBJECT
 public:
-    explicit ReadingKeys(TForm1& form);
+    // The parts of the main window the keys work on, and the window's handlers they run.
+    struct Window {
+        QWidget& widget; // holds the actions; its focus tells the pane
+        QLineEdit* search;
+        QListView* matches;
+        QTreeView* outline;
+        QWidget* page;
+        QMenu* linkMenu;
+        const Outline& nodes;
+        const OutlineModel& outlineModel;
+        std::function<int()> selectedNode; // -1 when none
+        std::function<void(int node)> selectNode;
+        std::function<void()> showNote;
+        std::function<void()> outlineClicked;
+        std::function<void()> matchClicked;
+        std::function<void(std::u16string_view title)> buildLinkMenu;
+    };
+
+    explicit ReadingKeys(Window window);
 
     QAction* nextNote; // Alt+Down
     QAction* previousNote; // Alt+Up
@@ -40,7 +67,7 @@ private:
     void openLinkMenu(QWidget* over);
     void cyclePanes(int step);
 
-    TForm1& form_;
+    Window window_;
     NoteHistory history_;
     bool fromHistory_ = false;
 };
