@@ -287,7 +287,29 @@ void TForm1::buildControls()
     pages_->setRendition(Frame11->rendition());
     connect(pages_, &PageDecoder::pictureFailed, this,
         [this](const QString& path, const QString& message) { runHandler([&] { pageFailed(path, message); }); });
-    chrome_ = new WindowChrome(*this);
+    chrome_ = new WindowChrome({ .widget = *this,
+        .Panel1 = Panel1,
+        .Label1 = Label1,
+        .TntEdit1 = TntEdit1,
+        .listjpg = listjpg,
+        .Label2 = Label2,
+        .Button11 = Button11,
+        .lbMatch = lbMatch,
+        .tv = tv,
+        .Frame11 = Frame11,
+        .matchModel = *matchModel_,
+        .outlineModel = *outlineModel_,
+        .pageDecoder = *pages_,
+        .session = session_,
+        .nodes = nodes,
+        .records = records,
+        .isAdmin = isAdmin,
+        .imgFolder = imgFolder,
+        .selectedNode = [this] { return selectedNode(); },
+        .selectNode = [this](int node) { selectNode(node); },
+        .ShowNote = [this] { ShowNote(); },
+        .Button11Click = [this] { Button11Click(); },
+        .openCollection = [this](const QString& folder) { openCollection(folder); } });
     for (QAction* a : viewActions->menuActions())
         chrome_->menu()->insert(MainMenu::Place::View, a);
     for (QAction* a : readingKeys->menuActions())

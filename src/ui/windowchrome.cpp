@@ -2,7 +2,9 @@
 #include "ui/windowchrome.h"
 
 #include "index/outlineplace.h"
+#include "index/records.h"
 #include "links/documentcommand.h"
+#include "session/collectionsession.h"
 #include "session/loadplace.h"
 #include "settings/collectionfolder.h"
 #include "settings/readerpreferences.h"
@@ -10,7 +12,6 @@
 #include "ui/collectionchooser.h"
 #include "ui/errorreporter.h"
 #include "ui/fonts.h"
-#include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/mainmenu.h"
 #include "ui/matchmodel.h"
@@ -48,18 +49,18 @@ QString textOf(std::u16string_view s)
 
 } // namespace
 
-WindowChrome::WindowChrome(TForm1& form)
-    : QObject(&form)
-    , form_(form)
-    , menu_(new MainMenu(&form))
+WindowChrome::WindowChrome(Window form)
+    : QObject(&form.widget)
+    , form_(std::move(form))
+    , menu_(new MainMenu(&form_.widget))
     // Made in the top panel, whose font is the text font: a status bar measures its font while it
     // is made, and the window's own font, drawn nowhere, would need a font engine of its own. The
     // layout below moves it into the window.
-    , status_(new StatusLine(form.Panel1))
-    , banner_(new PageBanner(form.Frame11))
-    , marker_(new SpotMarker(form.Frame11->Image1))
+    , status_(new StatusLine(form_.Panel1))
+    , banner_(new PageBanner(form_.Frame11))
+    , marker_(new SpotMarker(form_.Frame11->Image1))
 {
-    auto* layout = qobject_cast<QBoxLayout*>(form.layout());
+    auto* layout = qobject_cast<QBoxLayout*>(form_.widget.layout());
     layout->setMenuBar(menu_);
     layout->addWidget(status_);
     banner_->setFont(textFont());
@@ -138,19 +139,19 @@ void WindowChrome::connectCommands()
     connect(menu_->redoMark, &QAction::triggered, this, [this] { runHandler([&] { redoMark(); }); });
     connect(menu_->toggleBookmark, &QAction::triggered, this, [this] { runHandler([&] { toggleBookmark(); }); });
     connect(menu_->listBookmarks, &QAction::triggered, this, [this] { runHandler([&] { listBookmarks(); }); });
-    form_.setAcceptDrops(true);
-    form_.installEventFilter(this);
+    form_.widget.setAcceptDrops(true);
+    form_.widget.installEventFilter(this);
     connect(menu_->showMenuBar, &QAction::toggled, this, [this](bool shown) {
         showMenuBar(shown);
         setMenuBarShown(shown);
     });
     connect(menu_->quit, &QAction::triggered, this, [this] {
-        form_.close();
+        form_.widget.close();
         QCoreApplication::quit();
     });
     connect(menu_->readme, &QAction::triggered, this, [this] { runHandler([&] { form_.Button11Click(); }); });
-    connect(menu_->about, &QAction::triggered, this, [this] { AboutBox::show(&form_, form_.programFolder()); });
-    connect(menu_->shortcuts, &QAction::triggered, this, [this] { ShortcutList::show(&form_); });
+    connect(menu_->about, &QAction::triggered, this, [this] { AboutBox::show(&form_.widget, form_.session.folder()); });
+    connect(menu_->shortcuts, &QAction::triggered, this, [this] { ShortcutList::show(&form_.widget); });
     // Read when shown, not while the window is made: the File menu's opening sets whether the
     // submenu can be opened at all.
     const auto refreshRecent = [this] { menu_->setRecent(recentCollections()); };
@@ -161,11 +162,11 @@ void WindowChrome::connectCommands()
         if (text.isEmpty())
             status_->showMatches(0);
         else
-            status_->showMatches(form_.matchModel()->rowCount());
+            status_->showMatches(form_.matchModel.rowCount());
     });
-    connect(form_.listjpg, &QPushButton::clicked, this,
-        [this] { status_->showPageImages(form_.matchModel()->rowCount()); });
-    connect(form_.pageDecoder(), &PageDecoder::pictureReady, this, [this] { placeMarker(); });
+    connect(
+        form_.listjpg, &QPushButton::clicked, this, [this] { status_->showPageImages(form_.matchModel.rowCount()); });
+    connect(&form_.pageDecoder, &PageDecoder::pictureReady, this, [this] { placeMarker(); });
     // A zoom or a turn moves the spot on the screen.
     connect(form_.Frame11, &TFrame1::renditionChanged, this, [this] { placeMarker(); });
 }
@@ -188,7 +189,7 @@ void WindowChrome::collectionOpened()
     status_->clearList();
     banner_->say({});
     marker_->hide();
-    bookmarks_.open(form_.programFolder(), form_.nodes);
+    bookmarks_.open(form_.session.folder(), form_.nodes);
     QStringList dropped;
     for (const StoredBookmark& b : bookmarks_.dropped())
         dropped << tr("Bookmark dropped: line %1 no longer shows \"%2\".").arg(b.line).arg(b.text);
@@ -205,7 +206,7 @@ void WindowChrome::showEditorMode()
 
 void WindowChrome::mark(std::int32_t d, std::u16string record)
 {
-    history_.mark(form_.session(), d, std::move(record));
+    history_.mark(form_.session, d, std::move(record));
     showEditorMode();
 }
 
@@ -213,7 +214,7 @@ void WindowChrome::undoMark()
 {
     if (!form_.isAdmin)
         return;
-    if (const auto d = history_.undo(form_.session()))
+    if (const auto d = history_.undo(form_.session))
         showAfterUndo(*d);
 }
 
@@ -221,7 +222,7 @@ void WindowChrome::redoMark()
 {
     if (!form_.isAdmin)
         return;
-    if (const auto d = history_.redo(form_.session()))
+    if (const auto d = history_.redo(form_.session))
         showAfterUndo(*d);
 }
 
@@ -229,7 +230,7 @@ void WindowChrome::showAfterUndo(std::int32_t d)
 {
     showEditorMode();
     form_.selectNode(d);
-    form_.tv->scrollTo(form_.outlineModel()->indexOfNode(d));
+    form_.tv->scrollTo(form_.outlineModel.indexOfNode(d));
     form_.ShowNote();
 }
 
@@ -252,20 +253,20 @@ void WindowChrome::listBookmarks()
         const QSignalBlocker quiet(form_.TntEdit1);
         form_.TntEdit1->clear();
     }
-    form_.matchModel()->setNodeMatches(std::move(nodes));
-    status_->showBookmarks(form_.matchModel()->rowCount());
+    form_.matchModel.setNodeMatches(std::move(nodes));
+    status_->showBookmarks(form_.matchModel.rowCount());
 }
 
 void WindowChrome::chooseFolder()
 {
-    const QString chosen = ask_(&form_, form_.programFolder());
+    const QString chosen = ask_(&form_.widget, form_.session.folder());
     if (!chosen.isEmpty())
         openFolder(chosen);
 }
 
 void WindowChrome::openFolder(const QString& folder)
 {
-    const QString chosen = CollectionChooser::untilCollection(folder, &form_, ask_);
+    const QString chosen = CollectionChooser::untilCollection(folder, &form_.widget, ask_);
     if (chosen.isEmpty())
         return;
     form_.openCollection(chosen);
@@ -276,7 +277,7 @@ void WindowChrome::openFolder(const QString& folder)
 
 bool WindowChrome::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &form_ && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+    if (watched == &form_.widget && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
         auto* drop = static_cast<QDropEvent*>(event);
         const QList<QUrl> urls = drop->mimeData()->urls();
         const QString folder = urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
@@ -315,7 +316,7 @@ NoteStatus WindowChrome::statusOf(int node) const
     s.y = place.y;
     // Neither shown nor on its way: the file is not there, and the page before stays.
     const TFrame1& frame = *form_.Frame11;
-    if (s.image != frame.currentImage && form_.pageDecoder()->pending().isEmpty()) {
+    if (s.image != frame.currentImage && form_.pageDecoder.pending().isEmpty()) {
         s.missingPath = form_.imgFolder + s.image.left(1) + QLatin1Char('\\') + s.image;
         s.previousShown = !frame.currentImage.isEmpty();
     }
@@ -325,7 +326,7 @@ NoteStatus WindowChrome::statusOf(int node) const
 void WindowChrome::noteShown()
 {
     const int node = form_.selectedNode();
-    if (node < 0 || form_.session().closed())
+    if (node < 0 || form_.session.closed())
         return;
     const NoteStatus s = statusOf(node);
     status_->showNote(s);
@@ -346,7 +347,7 @@ void WindowChrome::placeMarker()
     marker_->hide();
     const int node = form_.selectedNode();
     // After the exit has begun the records are gone, while the window may still lay itself out.
-    if (!form_.isAdmin || node < 0 || form_.session().closed() || form_.nodes.data(node) == -1)
+    if (!form_.isAdmin || node < 0 || form_.session.closed() || form_.nodes.data(node) == -1)
         return;
     const Tplaceholder place = ParseRecord(form_.records[form_.nodes.data(node)]);
     const TFrame1& frame = *form_.Frame11;

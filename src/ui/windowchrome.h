@@ -10,14 +10,27 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
-class TForm1;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTreeView;
+class QWidget;
+class TFrame1;
 
 namespace vorundel {
 
+class CollectionSession;
 class MainMenu;
+class MatchModel;
+class Outline;
+class OutlineModel;
 class PageBanner;
+class PageDecoder;
+class Records;
 class SpotMarker;
 class StatusLine;
 struct NoteStatus;
@@ -25,8 +38,36 @@ struct NoteStatus;
 class WindowChrome : public QObject {
     Q_OBJECT
 public:
+    // The parts of the main window the chrome shows, names and follows (its controls under their
+    // design names), and the window's handlers it runs.
+    struct Window {
+        QWidget& widget; // the main window, laid out by a box layout
+        QWidget* Panel1;
+        QLabel* Label1;
+        QLineEdit* TntEdit1;
+        QPushButton* listjpg;
+        QLabel* Label2;
+        QPushButton* Button11;
+        QListView* lbMatch;
+        QTreeView* tv;
+        TFrame1* Frame11;
+        MatchModel& matchModel;
+        const OutlineModel& outlineModel;
+        PageDecoder& pageDecoder;
+        CollectionSession& session;
+        const Outline& nodes;
+        const Records& records;
+        const bool& isAdmin; // read at each use: the settings come with each collection
+        const QString& imgFolder;
+        std::function<int()> selectedNode; // -1 when none
+        std::function<void(int node)> selectNode;
+        std::function<void()> ShowNote;
+        std::function<void()> Button11Click;
+        std::function<void(const QString& folder)> openCollection;
+    };
+
     // Made once the window's controls exist; adds the menu bar above them and the status line below.
-    explicit WindowChrome(TForm1& form);
+    explicit WindowChrome(Window form);
 
     // The window has read its collection and settings.
     void collectionOpened();
@@ -73,7 +114,7 @@ private:
     void showMenuBar(bool shown);
     void placeMarker();
 
-    TForm1& form_;
+    Window form_;
     MainMenu* menu_;
     StatusLine* status_;
     PageBanner* banner_;
