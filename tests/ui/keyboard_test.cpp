@@ -53,7 +53,10 @@ protected:
         EXPECT_TRUE(waitForPicture(*form));
     }
     // The selected node and the page shown.
-    std::pair<int, QString> state() const { return { form->selectedNode(), form->Frame11->currentImage }; }
+    std::pair<int, QString> state() const
+    {
+        return { form->selectedNode(), control<TFrame1>(*form, "Frame11")->currentImage };
+    }
 };
 
 } // namespace
@@ -69,8 +72,8 @@ TEST_F(KeyboardTest, KeysShowNotesOrOnlyMoveTheSelection)
         int selected;
         QString shown;
     };
-    auto tree = [this] { return static_cast<QWidget*>(form->tv); };
-    auto page = [this] { return static_cast<QWidget*>(form->Frame11); };
+    auto tree = [this] { return static_cast<QWidget*>(control<QTreeView>(*form, "tv")); };
+    auto page = [this] { return static_cast<QWidget*>(control<TFrame1>(*form, "Frame11")); };
     auto select = [this](int node) { return [this, node] { form->selectNode(node); }; };
     const Case cases[] = {
         { "Enter in the outline", select(1), tree, { Qt::Key_Return }, 1, QStringLiteral("p1.jpg") },
@@ -78,16 +81,18 @@ TEST_F(KeyboardTest, KeysShowNotesOrOnlyMoveTheSelection)
         { "arrows alone only select", select(1), tree, { Qt::Key_Down }, 2, QString() },
         { "Enter in the match list",
             [this] {
-                form->TntEdit1->setText(QStringLiteral("Two"));
-                form->lbMatch->setCurrentIndex(form->matchModel()->index(0, 0));
+                control<QLineEdit>(*form, "TntEdit1")->setText(QStringLiteral("Two"));
+                control<QListView>(*form, "lbMatch")->setCurrentIndex(form->matchModel()->index(0, 0));
             },
-            [this] { return static_cast<QWidget*>(form->lbMatch); }, { Qt::Key_Enter }, 2, QStringLiteral("p2.jpg") },
+            [this] { return static_cast<QWidget*>(control<QListView>(*form, "lbMatch")); }, { Qt::Key_Enter }, 2,
+            QStringLiteral("p2.jpg") },
         { "Space in the match list",
             [this] {
-                form->TntEdit1->setText(QStringLiteral("Three"));
-                form->lbMatch->setCurrentIndex(form->matchModel()->index(0, 0));
+                control<QLineEdit>(*form, "TntEdit1")->setText(QStringLiteral("Three"));
+                control<QListView>(*form, "lbMatch")->setCurrentIndex(form->matchModel()->index(0, 0));
             },
-            [this] { return static_cast<QWidget*>(form->lbMatch); }, { Qt::Key_Space }, 5, QStringLiteral("p1.jpg") },
+            [this] { return static_cast<QWidget*>(control<QListView>(*form, "lbMatch")); }, { Qt::Key_Space }, 5,
+            QStringLiteral("p1.jpg") },
         { "Alt+Down from nothing: the first note", {}, tree, { Qt::ALT | Qt::Key_Down }, 1, QStringLiteral("p1.jpg") },
         { "Alt+Down skips headings into a collapsed part", select(2), tree, { Qt::ALT | Qt::Key_Down }, 5,
             QStringLiteral("p1.jpg") },
@@ -115,7 +120,8 @@ TEST_F(KeyboardTest, KeysShowNotesOrOnlyMoveTheSelection)
             key(c.target(), k);
         EXPECT_EQ(state(), std::make_pair(c.selected, c.shown));
         if (c.selected == 5)
-            EXPECT_TRUE(form->tv->isExpanded(form->outlineModel()->indexOfNode(4))) << "its parents are opened";
+            EXPECT_TRUE(control<QTreeView>(*form, "tv")->isExpanded(form->outlineModel()->indexOfNode(4)))
+                << "its parents are opened";
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -140,28 +146,29 @@ TEST_F(KeyboardTest, TheMenuKeyAndShiftF10OpenTheSelectedNotesLinkMenu)
     for (const QKeyCombination k : { QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::SHIFT | Qt::Key_F10) }) {
         SCOPED_TRACE(QKeySequence(k).toString().toStdString());
         form->selectNode(1);
-        form->tv->setFocus();
-        QTest::keyClick(form->tv, k.key(), k.keyboardModifiers());
-        EXPECT_TRUE(form->PopupMenu1->isVisible());
-        EXPECT_EQ(form->PopupMenu1->actions().size(), 3) << "View PDF and the two links of 57a";
-        EXPECT_TRUE(form->Frame11->currentImage.isEmpty()) << "the note is not shown by it";
-        form->PopupMenu1->hide();
+        control<QTreeView>(*form, "tv")->setFocus();
+        QTest::keyClick(control<QTreeView>(*form, "tv"), k.key(), k.keyboardModifiers());
+        EXPECT_TRUE(control<QMenu>(*form, "PopupMenu1")->isVisible());
+        EXPECT_EQ(control<QMenu>(*form, "PopupMenu1")->actions().size(), 3) << "View PDF and the two links of 57a";
+        EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty()) << "the note is not shown by it";
+        control<QMenu>(*form, "PopupMenu1")->hide();
     }
 }
 
 TEST_F(KeyboardTest, F6GoesThroughThePanesAndThePageViewTakesItsKeys)
 {
-    QWidget* order[] = { form->TntEdit1, form->lbMatch, form->tv, form->Frame11, form->TntEdit1 };
-    form->TntEdit1->setFocus();
+    QWidget* order[] = { control<QLineEdit>(*form, "TntEdit1"), control<QListView>(*form, "lbMatch"),
+        control<QTreeView>(*form, "tv"), control<TFrame1>(*form, "Frame11"), control<QLineEdit>(*form, "TntEdit1") };
+    control<QLineEdit>(*form, "TntEdit1")->setFocus();
     for (int i = 1; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << "step " << i;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form->Frame11);
+    EXPECT_EQ(QApplication::focusWidget(), control<TFrame1>(*form, "Frame11"));
 
     clickNode(1);
-    form->Frame11->setFocus();
+    control<TFrame1>(*form, "Frame11")->setFocus();
     struct Case {
         Qt::Key key;
         std::function<int()> vertical;
@@ -169,18 +176,20 @@ TEST_F(KeyboardTest, F6GoesThroughThePanesAndThePageViewTakesItsKeys)
     const Case cases[] = {
         { Qt::Key_Home, [] { return 0; } },
         { Qt::Key_End, [this] { return vMax(); } },
-        { Qt::Key_PageUp, [this] { return vMax() - form->Frame11->verticalScrollBar()->pageStep(); } },
-        { Qt::Key_Up, [this] { return vMax() - form->Frame11->verticalScrollBar()->pageStep() - 16; } },
+        { Qt::Key_PageUp,
+            [this] { return vMax() - control<TFrame1>(*form, "Frame11")->verticalScrollBar()->pageStep(); } },
+        { Qt::Key_Up,
+            [this] { return vMax() - control<TFrame1>(*form, "Frame11")->verticalScrollBar()->pageStep() - 16; } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
-        QTest::keyClick(form->Frame11, c.key);
+        QTest::keyClick(control<TFrame1>(*form, "Frame11"), c.key);
         EXPECT_EQ(vScroll(), c.vertical());
     }
     // The frame shows where the keys go.
-    const QImage focused = form->Frame11->grab().toImage();
-    form->tv->setFocus();
-    const QImage unfocused = form->Frame11->grab().toImage();
+    const QImage focused = control<TFrame1>(*form, "Frame11")->grab().toImage();
+    control<QTreeView>(*form, "tv")->setFocus();
+    const QImage unfocused = control<TFrame1>(*form, "Frame11")->grab().toImage();
     EXPECT_NE(focused.pixel(0, focused.height() / 2), unfocused.pixel(0, unfocused.height() / 2));
 }
 
@@ -200,29 +209,29 @@ TEST_F(KeyboardTest, TheSearchBoxKeepsItsEditingKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
-        form->TntEdit1->setFocus();
-        form->TntEdit1->setText(QStringLiteral("one two"));
-        form->TntEdit1->setCursorPosition(7);
+        control<QLineEdit>(*form, "TntEdit1")->setFocus();
+        control<QLineEdit>(*form, "TntEdit1")->setText(QStringLiteral("one two"));
+        control<QLineEdit>(*form, "TntEdit1")->setCursorPosition(7);
         form->selectNode(1);
-        QTest::keyClick(form->TntEdit1, c.key.key(), c.key.keyboardModifiers());
+        QTest::keyClick(control<QLineEdit>(*form, "TntEdit1"), c.key.key(), c.key.keyboardModifiers());
         ASSERT_TRUE(waitForPicture(*form));
-        EXPECT_EQ(form->TntEdit1->cursorPosition(), c.cursor);
-        EXPECT_EQ(form->TntEdit1->text(), c.text);
-        EXPECT_EQ(form->Frame11->look().quarterTurns, 0);
+        EXPECT_EQ(control<QLineEdit>(*form, "TntEdit1")->cursorPosition(), c.cursor);
+        EXPECT_EQ(control<QLineEdit>(*form, "TntEdit1")->text(), c.text);
+        EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().quarterTurns, 0);
         EXPECT_EQ(form->selectedNode(), c.key.key() == Qt::Key_Down ? 2 : 1);
     }
 }
 
 TEST_F(KeyboardTest, F11GoesFullScreenAndEscapeLeavesIt)
 {
-    QTest::keyClick(form->tv, Qt::Key_F11);
+    QTest::keyClick(control<QTreeView>(*form, "tv"), Qt::Key_F11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->isFullScreen(); }));
-    QTest::keyClick(form->tv, Qt::Key_Escape);
+    QTest::keyClick(control<QTreeView>(*form, "tv"), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isFullScreen(); }));
     // Out of full screen, Escape is the controls' own.
-    form->TntEdit1->setFocus();
-    form->TntEdit1->setText(QStringLiteral("x"));
-    QTest::keyClick(form->TntEdit1, Qt::Key_Escape);
+    control<QLineEdit>(*form, "TntEdit1")->setFocus();
+    control<QLineEdit>(*form, "TntEdit1")->setText(QStringLiteral("x"));
+    QTest::keyClick(control<QLineEdit>(*form, "TntEdit1"), Qt::Key_Escape);
     EXPECT_FALSE(form->isFullScreen());
-    EXPECT_EQ(form->TntEdit1->text(), QStringLiteral("x"));
+    EXPECT_EQ(control<QLineEdit>(*form, "TntEdit1")->text(), QStringLiteral("x"));
 }

@@ -81,25 +81,34 @@ TEST_F(LanguageTest, CaptionsMenusAndMessagesOfEachLanguage)
         SCOPED_TRACE(c.setting);
         vorundel::installInterfaceLanguage(q(c.setting));
         open();
-        EXPECT_EQ(form->Label1->text(), q(c.label1));
-        EXPECT_EQ(form->listjpg->text(), q(c.listjpg));
-        EXPECT_EQ(form->Label2->text(), q(c.label2));
-        EXPECT_EQ(form->Button11->text(), q(c.button11));
+        EXPECT_EQ(control<QLabel>(*form, "Label1")->text(), q(c.label1));
+        EXPECT_EQ(control<QPushButton>(*form, "listjpg")->text(), q(c.listjpg));
+        EXPECT_EQ(control<QLabel>(*form, "Label2")->text(), q(c.label2));
+        EXPECT_EQ(control<QPushButton>(*form, "Button11")->text(), q(c.button11));
         EXPECT_EQ(form->chrome()->menu()->menu(vorundel::MainMenu::Place::File)->title(), q(c.fileMenu));
         // The design's captions keep the design's places; a longer one moves the rest along.
-        const bool designed = form->Label1->text() == q("檢索");
+        const bool designed = control<QLabel>(*form, "Label1")->text() == q("檢索");
         if (designed) {
-            EXPECT_EQ(form->Label1->geometry(), QRect(0, 8, 32, 16));
-            EXPECT_EQ(form->listjpg->geometry(), QRect(144, 8, 41, 25));
-            EXPECT_EQ(form->Button11->geometry(), QRect(672, 8, 75, 25));
+            EXPECT_EQ(control<QLabel>(*form, "Label1")->geometry(), QRect(0, 8, 32, 16));
+            EXPECT_EQ(control<QPushButton>(*form, "listjpg")->geometry(), QRect(144, 8, 41, 25));
+            EXPECT_EQ(control<QPushButton>(*form, "Button11")->geometry(), QRect(672, 8, 75, 25));
         }
-        const QList<QWidget*> row = { form->Label1, form->TntEdit1, form->listjpg, form->Label2, form->Button1,
-            form->Button2, form->Button4, form->Button3, form->Button6, form->Button5, form->Button8, form->Button7,
-            form->Button10, form->Button9, form->Button11 };
+        const QList<QWidget*> row = { control<QLabel>(*form, "Label1"), control<QLineEdit>(*form, "TntEdit1"),
+            control<QPushButton>(*form, "listjpg"), control<QLabel>(*form, "Label2"),
+            control<QPushButton>(*form, "Button1"), control<QPushButton>(*form, "Button2"),
+            control<QPushButton>(*form, "Button4"), control<QPushButton>(*form, "Button3"),
+            control<QPushButton>(*form, "Button6"), control<QPushButton>(*form, "Button5"),
+            control<QPushButton>(*form, "Button8"), control<QPushButton>(*form, "Button7"),
+            control<QPushButton>(*form, "Button10"), control<QPushButton>(*form, "Button9"),
+            control<QPushButton>(*form, "Button11") };
         for (int i = 1; i < row.size(); ++i)
             EXPECT_GE(row[i]->x(), row[i - 1]->geometry().right()) << row[i]->objectName().toStdString();
-        EXPECT_GE(form->Label1->width(), form->Label1->fontMetrics().horizontalAdvance(form->Label1->text()));
-        EXPECT_LE(form->Button11->geometry().right(), form->width()) << "the last button is out of the window";
+        EXPECT_GE(control<QLabel>(*form, "Label1")->width(),
+            control<QLabel>(*form, "Label1")
+                ->fontMetrics()
+                .horizontalAdvance(control<QLabel>(*form, "Label1")->text()));
+        EXPECT_LE(control<QPushButton>(*form, "Button11")->geometry().right(), form->width())
+            << "the last button is out of the window";
         clickNode(0);
         EXPECT_TRUE(form->chrome()->status()->noteText().contains(q(c.missingPage)))
             << form->chrome()->status()->noteText().toStdString();

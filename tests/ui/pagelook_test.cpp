@@ -57,13 +57,13 @@ protected:
     // The keys as the user types them, with the focus on the tree.
     void press(const QKeySequence& keys)
     {
-        form->tv->setFocus();
+        control<QTreeView>(*form, "tv")->setFocus();
         const QKeyCombination k = keys[0];
-        QTest::keyClick(form->tv, k.key(), k.keyboardModifiers());
+        QTest::keyClick(control<QTreeView>(*form, "tv"), k.key(), k.keyboardModifiers());
         EXPECT_TRUE(waitForPicture(*form)) << "the page was not made anew";
     }
-    QSize viewSize() const { return form->Frame11->size(); }
-    QSize shown() const { return form->Frame11->Image1->size(); }
+    QSize viewSize() const { return control<TFrame1>(*form, "Frame11")->size(); }
+    QSize shown() const { return control<TFrame1>(*form, "Frame11")->Image1->size(); }
 };
 
 } // namespace
@@ -90,20 +90,20 @@ TEST_F(PageLookTest, ZoomKeysSetTheScaleShownAndTheSpotRuleHoldsInIt)
         { "turned left twice", { left, left }, fixed({ 2000, 3000 }), at({ 999, 1499 }) },
         { "fit width: as wide as the view beside its bar", { QKeySequence(Qt::CTRL | Qt::Key_9) },
             [this](QSize) {
-                const int w = form->Frame11->viewport()->width();
+                const int w = control<TFrame1>(*form, "Frame11")->viewport()->width();
                 return QSize(w, int(std::lround(3000.0 * w / 2000)));
             },
             [](QSize s) { return QPoint(s.width() / 2, s.height() / 2); } },
         { "fit page: all of it in the view", { QKeySequence(Qt::CTRL | Qt::Key_8) },
             [this](QSize) {
-                const int h = form->Frame11->contentsRect().height();
+                const int h = control<TFrame1>(*form, "Frame11")->contentsRect().height();
                 return QSize(int(std::lround(2000.0 * h / 3000)), h);
             },
             [](QSize s) { return QPoint(s.width() / 2, s.height() / 2); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->Frame11->setLook({});
+        control<TFrame1>(*form, "Frame11")->setLook({});
         for (const QKeySequence& k : c.keys)
             press(k);
         clickNode(0);
@@ -111,8 +111,9 @@ TEST_F(PageLookTest, ZoomKeysSetTheScaleShownAndTheSpotRuleHoldsInIt)
         EXPECT_LE(std::abs(shown().width() - expected.width()), 1) << shown().width();
         EXPECT_LE(std::abs(shown().height() - expected.height()), 1) << shown().height();
         // Drawn from a copy made for this zoom below natural size, from natural size above.
-        const int naturalWidth = form->Frame11->look().quarterTurns % 2 ? 3000 : 2000;
-        EXPECT_EQ(form->Frame11->Image1->picture().width(), std::min(shown().width(), naturalWidth));
+        const int naturalWidth = control<TFrame1>(*form, "Frame11")->look().quarterTurns % 2 ? 3000 : 2000;
+        EXPECT_EQ(
+            control<TFrame1>(*form, "Frame11")->Image1->picture().width(), std::min(shown().width(), naturalWidth));
         const QPoint spot = c.spot(shown());
         const int w = viewSize().width(), h = viewSize().height();
         EXPECT_NEAR(hScroll(), std::clamp(spot.x() - w / 2, 0, hMax()), 1);
@@ -144,7 +145,7 @@ TEST_F(PageLookTest, AnEditorClickIsStoredInThePageImagesOwnPixels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->Frame11->setLook(c.look);
+        control<TFrame1>(*form, "Frame11")->setLook(c.look);
         clickNode(0);
         ASSERT_TRUE(waitForPicture(*form));
         clickPage(c.click.x(), c.click.y());
@@ -157,20 +158,24 @@ TEST_F(PageLookTest, InvertAndTurnChangeThePixelsShown)
 {
     openWindow();
     clickNode(0);
-    auto pixelAt = [this](QPoint p) { return QColor(form->Frame11->Image1->grab().toImage().pixel(p)).lightness(); };
-    form->Frame11->scrollTo(0, 0);
+    auto pixelAt = [this](QPoint p) {
+        return QColor(control<TFrame1>(*form, "Frame11")->Image1->grab().toImage().pixel(p)).lightness();
+    };
+    control<TFrame1>(*form, "Frame11")->scrollTo(0, 0);
     EXPECT_LT(pixelAt({ 10, 10 }), 40) << "the black corner";
     press(QKeySequence(Qt::CTRL | Qt::Key_I));
-    EXPECT_TRUE(form->viewActions->invert->isChecked());
-    EXPECT_GT(QColor(form->Frame11->Image1->picture().pixel(10, 10)).lightness(), 215) << "the copy is inverted";
-    form->Frame11->scrollTo(0, 0);
+    EXPECT_TRUE(control<QAction>(*form, "invertPage")->isChecked());
+    EXPECT_GT(QColor(control<TFrame1>(*form, "Frame11")->Image1->picture().pixel(10, 10)).lightness(), 215)
+        << "the copy is inverted";
+    control<TFrame1>(*form, "Frame11")->scrollTo(0, 0);
     EXPECT_GT(pixelAt({ 10, 10 }), 215);
     EXPECT_LT(pixelAt({ 500, 500 }), 40);
     press(QKeySequence(Qt::CTRL | Qt::Key_I));
     press(QKeySequence(Qt::CTRL | Qt::Key_Right));
     // Turned right, the black corner is at the top right.
     EXPECT_EQ(shown(), QSize(3000, 2000));
-    form->Frame11->scrollTo(form->Frame11->horizontalScrollBar()->maximum(), 0);
+    control<TFrame1>(*form, "Frame11")
+        ->scrollTo(control<TFrame1>(*form, "Frame11")->horizontalScrollBar()->maximum(), 0);
     EXPECT_LT(pixelAt({ 2990, 10 }), 40);
     EXPECT_GT(pixelAt({ 10, 10 }), 215);
 }
@@ -179,24 +184,26 @@ TEST_F(PageLookTest, CtrlWheelZoomsAroundThePointUnderIt)
 {
     openWindow();
     clickNode(0);
-    QWidget* view = form->Frame11->viewport();
+    QWidget* view = control<TFrame1>(*form, "Frame11")->viewport();
     const QPointF under(100, 50);
-    const QPoint imageBefore = form->Frame11->Image1->imagePixelAt(under + QPointF(hScroll(), vScroll()));
+    const QPoint imageBefore
+        = control<TFrame1>(*form, "Frame11")->Image1->imagePixelAt(under + QPointF(hScroll(), vScroll()));
     auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
         QWheelEvent e(under, view->mapToGlobal(under), {}, { 0, delta }, Qt::NoButton, mods, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(view, &e);
         EXPECT_TRUE(waitForPicture(*form));
     };
     wheel(120, Qt::ControlModifier);
-    EXPECT_EQ(form->Frame11->look().percent, 110);
-    const QPoint imageAfter = form->Frame11->Image1->imagePixelAt(under + QPointF(hScroll(), vScroll()));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().percent, 110);
+    const QPoint imageAfter
+        = control<TFrame1>(*form, "Frame11")->Image1->imagePixelAt(under + QPointF(hScroll(), vScroll()));
     EXPECT_LE((imageAfter - imageBefore).manhattanLength(), 2) << "the point under the wheel stays";
     wheel(-120, Qt::ControlModifier);
     wheel(-120, Qt::ControlModifier);
-    EXPECT_EQ(form->Frame11->look().percent, 90);
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().percent, 90);
     const int v = vScroll();
     wheel(-120, Qt::NoModifier); // without Ctrl it scrolls
-    EXPECT_EQ(form->Frame11->look().percent, 90);
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().percent, 90);
     EXPECT_GT(vScroll(), v);
 }
 
@@ -204,12 +211,12 @@ TEST_F(PageLookTest, TheSearchBoxKeepsItsEditingKeys)
 {
     openWindow();
     clickNode(0);
-    form->TntEdit1->setFocus();
-    form->TntEdit1->setText(QStringLiteral("one two"));
-    form->TntEdit1->setCursorPosition(7);
-    QTest::keyClick(form->TntEdit1, Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(form->TntEdit1->cursorPosition(), 4) << "Ctrl+Left moves a word back";
-    EXPECT_EQ(form->Frame11->look().quarterTurns, 0) << "and does not turn the page";
+    control<QLineEdit>(*form, "TntEdit1")->setFocus();
+    control<QLineEdit>(*form, "TntEdit1")->setText(QStringLiteral("one two"));
+    control<QLineEdit>(*form, "TntEdit1")->setCursorPosition(7);
+    QTest::keyClick(control<QLineEdit>(*form, "TntEdit1"), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(control<QLineEdit>(*form, "TntEdit1")->cursorPosition(), 4) << "Ctrl+Left moves a word back";
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().quarterTurns, 0) << "and does not turn the page";
 }
 
 TEST_F(PageLookTest, TheLookIsRememberedForTheUserNotInTheCollection)
@@ -228,19 +235,19 @@ TEST_F(PageLookTest, TheLookIsRememberedForTheUserNotInTheCollection)
     EXPECT_TRUE(text.contains(QLatin1String("zoom=width"))) << text.toStdString();
 
     openWindow();
-    const vorundel::PageLook look = form->Frame11->look();
+    const vorundel::PageLook look = control<TFrame1>(*form, "Frame11")->look();
     EXPECT_EQ(look.mode, ZoomMode::fitWidth);
     EXPECT_EQ(look.quarterTurns, 1);
     EXPECT_TRUE(look.inverted);
-    EXPECT_TRUE(form->viewActions->invert->isChecked());
+    EXPECT_TRUE(control<QAction>(*form, "invertPage")->isChecked());
 
     // A second window on the same collection is read-only and leaves the user's choice alone.
     auto second = std::make_unique<TForm1>(collection.path());
-    second->Frame11->setZoomMode(ZoomMode::fitPage);
+    control<TFrame1>(*second, "Frame11")->setZoomMode(ZoomMode::fitPage);
     second.reset();
     close();
     openWindow();
-    EXPECT_EQ(form->Frame11->look().mode, ZoomMode::fitWidth);
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().mode, ZoomMode::fitWidth);
 }
 
 namespace {
@@ -273,18 +280,18 @@ TEST_F(DoubleScaleTest, AtNaturalSizeOneImagePixelIsOneDevicePixel)
 {
     open();
     clickNode(0);
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(200, 300)) << "logical pixels";
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(200, 300)) << "logical pixels";
     // The page alone, without what the window draws over it (the editor's cross-hair).
     QImage painted(400, 600, QImage::Format_RGB32);
     painted.setDevicePixelRatio(2);
-    form->Frame11->Image1->render(&painted, {}, {}, QWidget::DrawWindowBackground);
+    control<TFrame1>(*form, "Frame11")->Image1->render(&painted, {}, {}, QWidget::DrawWindowBackground);
     int differing = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 400; ++x)
             differing += (painted.pixel(x, y) & 0xffffff) != (stripes.pixel(x, y) & 0xffffff);
     EXPECT_EQ(differing, 0);
     // The spot rule in logical pixels, the click stored in the image's.
-    const QSize view = form->Frame11->size();
+    const QSize view = control<TFrame1>(*form, "Frame11")->size();
     EXPECT_EQ(hScroll(), std::clamp(150 - view.width() / 2, 0, hMax()));
     EXPECT_EQ(vScroll(), std::clamp(250 - view.height() / 4, 0, vMax()));
     clickPage(100, 200);

@@ -56,9 +56,9 @@ void ReaderTest::clickNode(int node, Wait wait)
 {
     const QModelIndex index = form->outlineModel()->indexOfNode(node);
     ASSERT_TRUE(index.isValid()) << "no node " << node;
-    form->tv->scrollTo(index);
-    const QRect r = form->tv->visualRect(index);
-    QTest::mouseClick(form->tv->viewport(), Qt::LeftButton, {}, r.center());
+    control<QTreeView>(*form, "tv")->scrollTo(index);
+    const QRect r = control<QTreeView>(*form, "tv")->visualRect(index);
+    QTest::mouseClick(control<QTreeView>(*form, "tv")->viewport(), Qt::LeftButton, {}, r.center());
     if (wait == Wait::forPicture) {
         EXPECT_TRUE(waitForPicture(*form)) << "the page of node " << node << " did not come";
     }
@@ -66,28 +66,28 @@ void ReaderTest::clickNode(int node, Wait wait)
 
 void ReaderTest::clickPage(int x, int y)
 {
-    QTest::mouseClick(form->Frame11->Image1, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseClick(control<TFrame1>(*form, "Frame11")->Image1, Qt::LeftButton, {}, QPoint(x, y));
     EXPECT_TRUE(waitForPicture(*form)) << "the next note's page did not come";
 }
 
 int ReaderTest::hScroll() const
 {
-    return form->Frame11->horizontalScrollBar()->value();
+    return control<TFrame1>(*form, "Frame11")->horizontalScrollBar()->value();
 }
 
 int ReaderTest::vScroll() const
 {
-    return form->Frame11->verticalScrollBar()->value();
+    return control<TFrame1>(*form, "Frame11")->verticalScrollBar()->value();
 }
 
 int ReaderTest::hMax() const
 {
-    return form->Frame11->horizontalScrollBar()->maximum();
+    return control<TFrame1>(*form, "Frame11")->horizontalScrollBar()->maximum();
 }
 
 int ReaderTest::vMax() const
 {
-    return form->Frame11->verticalScrollBar()->maximum();
+    return control<TFrame1>(*form, "Frame11")->verticalScrollBar()->maximum();
 }
 
 } // namespace vorundel::test

@@ -2,6 +2,7 @@
 // A reader window opened on a test collection, with errors collected instead of message boxes.
 #pragma once
 #include "collection.h"
+#include "support/control.h"
 #include "ui/form1.h"
 
 #include <QStringList>

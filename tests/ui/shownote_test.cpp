@@ -43,7 +43,7 @@ protected:
     }
     QPoint expectedSpot(int x, int y) const
     {
-        const int w = form->Frame11->width(), h = form->Frame11->height();
+        const int w = control<TFrame1>(*form, "Frame11")->width(), h = control<TFrame1>(*form, "Frame11")->height();
         return { std::clamp(x - w / 2, 0, hMax()), std::clamp(y - h / 4, 0, vMax()) };
     }
 };
@@ -53,9 +53,9 @@ protected:
 TEST_F(ShowNoteTest, StartsWithNothingSelectedAndTheDesignSizedEmptyPage)
 {
     EXPECT_EQ(form->selectedNode(), -1);
-    EXPECT_TRUE(form->Frame11->currentImage.isEmpty());
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(193, 185));
-    EXPECT_TRUE(form->Frame11->Image1->picture().isNull());
+    EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty());
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(193, 185));
+    EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->Image1->picture().isNull());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -99,11 +99,11 @@ TEST_F(ShowNoteTest, ScrollRuleTable)
 TEST_F(ShowNoteTest, LoadsThePageAtNaturalSize)
 {
     clickNode(1);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(2000, 3000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(2000, 3000));
     clickNode(6);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(800, 1000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p2.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(800, 1000));
 }
 
 TEST_F(ShowNoteTest, SamePageTwiceIsNotReloaded)
@@ -112,7 +112,7 @@ TEST_F(ShowNoteTest, SamePageTwiceIsNotReloaded)
     // Replace the file: a reload would show the new size.
     collection.addPage(QStringLiteral("p1.jpg"), 300, 300);
     clickNode(2);
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(2000, 3000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(2000, 3000));
     EXPECT_EQ(QPoint(hScroll(), vScroll()), expectedSpot(10, 20));
 }
 
@@ -120,19 +120,19 @@ TEST_F(ShowNoteTest, HeadingBlanksThePage)
 {
     clickNode(1);
     clickNode(0);
-    EXPECT_TRUE(form->Frame11->currentImage.isEmpty());
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(0, 0));
+    EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty());
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(0, 0));
     // Choosing the same page again reloads it, since nothing is shown.
     clickNode(2);
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(2000, 3000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(2000, 3000));
 }
 
 TEST_F(ShowNoteTest, MissingImageKeepsTheOldPictureButStillScrolls)
 {
     clickNode(1);
     clickNode(5);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(2000, 3000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(2000, 3000));
     EXPECT_EQ(QPoint(hScroll(), vScroll()), expectedSpot(700, 900));
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -145,30 +145,30 @@ TEST_F(ShowNoteTest, BadPicturesAreReportedAndTheOldPictureStays)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("JPEG error #"))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].endsWith(QLatin1Char('.')));
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(800, 1000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p2.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(800, 1000));
     EXPECT_EQ(QPoint(hScroll(), vScroll()), before);
 
     clickNode(9);
     ASSERT_EQ(errors.size(), 2);
     EXPECT_EQ(errors[1], QStringLiteral("Unknown picture file extension (.png)."));
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p2.jpg"));
 }
 
 TEST_F(ShowNoteTest, KeyboardMovesDoNotShowButAClickOnTheSelectedNodeDoes)
 {
     clickNode(6);
-    form->tv->setFocus();
-    QTest::keyClick(form->tv, Qt::Key_Up);
+    control<QTreeView>(*form, "tv")->setFocus();
+    QTest::keyClick(control<QTreeView>(*form, "tv"), Qt::Key_Up);
     EXPECT_EQ(form->selectedNode(), 5);
-    QTest::keyClick(form->tv, Qt::Key_Up);
+    QTest::keyClick(control<QTreeView>(*form, "tv"), Qt::Key_Up);
     EXPECT_EQ(form->selectedNode(), 4);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(800, 1000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p2.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(800, 1000));
     // Clicking the node already selected runs the display again.
     clickNode(4);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
-    form->Frame11->horizontalScrollBar()->setValue(0);
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
+    control<TFrame1>(*form, "Frame11")->horizontalScrollBar()->setValue(0);
     clickNode(4);
     EXPECT_EQ(hScroll(), hMax());
 }
@@ -212,15 +212,15 @@ TEST_F(ShowNoteTest, OnlyTheLatestSelectionsPageIsEverShown)
         collection.writeIndex(kIndex); // closing wrote the headings back with their records
         QFile::remove(vorundel::readerConfigPath()); // a fresh start, not resumed where the last case ended
         open();
-        SizeLog log(form->Frame11->Image1);
+        SizeLog log(control<TFrame1>(*form, "Frame11")->Image1);
         // The handler itself: mouse clicks this close together would make a double click.
         for (const int node : c.clicks) {
             form->selectNode(node);
             form->tvClick();
         }
         ASSERT_TRUE(waitForReadAhead(*form));
-        EXPECT_EQ(form->Frame11->currentImage, c.shown);
-        EXPECT_EQ(form->Frame11->Image1->size(), c.size);
+        EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, c.shown);
+        EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), c.size);
         EXPECT_FALSE(log.sizes.contains(QSize(2000, 3000))) << "the superseded page was shown";
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -231,13 +231,13 @@ TEST_F(ShowNoteTest, ANeighboursPageIsReadAheadAndShownWithoutWaiting)
     clickNode(4); // p1; the next note with a picture on another page is 6 (5's file is missing)
     ASSERT_TRUE(waitForReadAhead(*form));
     clickNode(6, Wait::no);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p2.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(800, 1000));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p2.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(800, 1000));
     EXPECT_EQ(QPoint(hScroll(), vScroll()), expectedSpot(50, 60));
     // From 6 the neighbours are 4 (p1) back and the broken 8 ahead, which fails unreported.
     ASSERT_TRUE(waitForReadAhead(*form));
     clickNode(4, Wait::no);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
     EXPECT_EQ(hScroll(), hMax());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
