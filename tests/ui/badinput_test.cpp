@@ -102,7 +102,7 @@ TEST_F(BadInputTest, GarbageSettingsGiveDefaultsAndKeepTheirBytes)
     collection.writeFile(QStringLiteral("zemorin100.ini"), garbage);
     open();
     EXPECT_EQ(form->imgFolder, QStringLiteral("img\\"));
-    EXPECT_EQ(form->tv->width(), 480);
+    EXPECT_EQ(control<QTreeView>(*form, "tv")->width(), 480);
     close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -115,7 +115,7 @@ TEST_F(BadInputTest, OutOfRangeSettingsValues)
     open();
     EXPECT_EQ(form->imgFolder.size(), 2047);
     EXPECT_FALSE(form->isAdmin);
-    EXPECT_EQ(form->tv->width(), 480);
+    EXPECT_EQ(control<QTreeView>(*form, "tv")->width(), 480);
     close();
 }
 
@@ -126,9 +126,9 @@ TEST_F(BadInputTest, HostileImageNamesOnlyEverReadPictures)
     collection.addPage(QStringLiteral("a b;$(touch x)&.jpg"), 400, 400);
     open();
     clickNode(0); // no picture there: nothing loaded, nothing reported
-    EXPECT_TRUE(form->Frame11->currentImage.isEmpty());
+    EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty());
     clickNode(1);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("a b;$(touch x)&.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("a b;$(touch x)&.jpg"));
     EXPECT_FALSE(QFile::exists(collection.file(QStringLiteral("x"))));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -143,14 +143,14 @@ TEST_F(BadInputTest, APageThatVanishesOrTurnsUnreadableBetweenClicks)
     clickNode(0);
     QFile::remove(p2);
     clickNode(1); // gone: the old picture stays
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
     EXPECT_TRUE(errors.isEmpty());
     // Unreadable (a folder in its place): the reader keeps the picture it has.
     QFile::remove(p1);
     QDir().mkpath(p1);
     clickNode(2);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(500, 600));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(500, 600));
     // An unreadable file is a picture error and says so.
     QDir().rmdir(p1);
     collection.writeFile(QStringLiteral("img/p/p2.jpg"), "x");
@@ -159,7 +159,7 @@ TEST_F(BadInputTest, APageThatVanishesOrTurnsUnreadableBetweenClicks)
     if (::geteuid() != 0) {
         EXPECT_EQ(errors.size(), 1);
     }
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
 }
 
 // A metafile that cannot be drawn is a message naming it; the page shown stays and the next
@@ -189,14 +189,14 @@ TEST_F(BadInputTest, MetafilePagesThatCannotBeDrawnAreMessages)
         ASSERT_EQ(errors.size(), 1) << node;
         EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot load picture \"")));
         EXPECT_TRUE(errors[0].contains(QString::fromLatin1(reason))) << errors[0].toStdString();
-        EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
-        EXPECT_EQ(form->Frame11->Image1->size(), QSize(500, 600));
+        EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
+        EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(500, 600));
     }
     errors.clear();
     clickNode(3);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("good.wmf"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(96, 48));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("good.wmf"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(96, 48));
 }
 
 TEST_F(BadInputTest, DataTxtReplacedByAFolder)

@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace vorundel;
+using vorundel::test::control;
 
 namespace {
 
@@ -132,14 +133,14 @@ TEST_F(CitingPaneTest, AClickOrEnterShowsTheNoteInTheMainWindow)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(form->selectedNode(), 3);
     ASSERT_TRUE(vorundel::test::waitForPicture(*form));
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("A0002.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("A0002.jpg"));
 
     list->setCurrentRow(0);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(form->selectedNode(), 2);
     ASSERT_TRUE(vorundel::test::waitForPicture(*form));
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("A0001.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("A0001.jpg"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

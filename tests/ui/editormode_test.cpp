@@ -70,7 +70,7 @@ TEST_F(EditorModeTest, AMissingFirstImageStoresAnEmptyName)
 {
     openWith(true, { QStringLiteral("A=gone.jpg"), QStringLiteral("B=p1.jpg") });
     clickNode(0);
-    EXPECT_TRUE(form->Frame11->currentImage.isEmpty());
+    EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty());
     // The design-sized empty control still takes the click.
     clickPage(30, 40);
     EXPECT_EQ(QString::fromStdU16String(std::u16string(form->records[0])), QStringLiteral("|30|40|"));

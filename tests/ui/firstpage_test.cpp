@@ -45,15 +45,17 @@ protected:
     }
     void clickImageListEntry(int row)
     {
-        QTest::mouseClick(form->listjpg, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form, "listjpg"), Qt::LeftButton);
         const QModelIndex index = form->matchModel()->index(row);
-        QTest::mouseClick(form->lbMatch->viewport(), Qt::LeftButton, {}, form->lbMatch->visualRect(index).center());
+        QTest::mouseClick(control<QListView>(*form, "lbMatch")->viewport(), Qt::LeftButton, {},
+            control<QListView>(*form, "lbMatch")->visualRect(index).center());
         EXPECT_TRUE(waitForPicture(*form));
     }
     // The ranges the page view must have for the picture it shows.
     QSize pictureRange() const
     {
-        const QSize picture = form->Frame11->Image1->size(), view = form->Frame11->viewport()->size();
+        const QSize picture = control<TFrame1>(*form, "Frame11")->Image1->size(),
+                    view = control<TFrame1>(*form, "Frame11")->viewport()->size();
         return { std::max(0, picture.width() - view.width()), std::max(0, picture.height() - view.height()) };
     }
 };
@@ -85,7 +87,7 @@ TEST_F(FirstPageTest, TheFirstClickPlacesThePageByTheRule)
             clickNode(c.node);
         else
             clickImageListEntry(c.node);
-        ASSERT_FALSE(form->Frame11->currentImage.isEmpty());
+        ASSERT_FALSE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty());
         const QPoint shown(hScroll(), vScroll());
         // The view lays itself out for the picture by queued events.
         ASSERT_TRUE(QTest::qWaitFor([&] { return QSize(hMax(), vMax()) == pictureRange(); }))
@@ -97,7 +99,7 @@ TEST_F(FirstPageTest, TheFirstClickPlacesThePageByTheRule)
             EXPECT_GT(range.width(), 0);
             EXPECT_EQ(shown, QPoint(range.width(), 0));
         } else {
-            const int w = form->Frame11->width(), h = form->Frame11->height();
+            const int w = control<TFrame1>(*form, "Frame11")->width(), h = control<TFrame1>(*form, "Frame11")->height();
             EXPECT_EQ(
                 shown, QPoint(std::clamp(1100 - w / 2, 0, range.width()), std::clamp(1400 - h / 4, 0, range.height())));
         }

@@ -91,7 +91,7 @@ TEST_F(ClosedWindowTest, PagesArrivingAfterTheCloseAreDropped)
     form->close();
     EXPECT_TRUE(waitForReadAhead(*form));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form->Frame11->currentImage.isEmpty()) << "no page shown after the close";
+    EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty()) << "no page shown after the close";
     EXPECT_EQ(collection.readIndexLines(),
         QStringList({ QStringLiteral("Part="), QStringLiteral("\tFirst=p1.jpg|10|20|"),
             QStringLiteral("\tSecond=p2.jpg|10|20|"), QStringLiteral("\tThird=p3.jpg|10|20|") }));

@@ -43,19 +43,19 @@ protected:
     QStringList captions() const
     {
         QStringList c;
-        for (QAction* a : form->PopupMenu1->actions())
+        for (QAction* a : control<QMenu>(*form, "PopupMenu1")->actions())
             c << a->text();
         return c;
     }
     QList<int> tags() const
     {
         QList<int> t;
-        for (QAction* a : form->PopupMenu1->actions())
+        for (QAction* a : control<QMenu>(*form, "PopupMenu1")->actions())
             if (a->data().isValid())
                 t << a->data().toInt();
         return t;
     }
-    QAction* item(int i) const { return form->PopupMenu1->actions().at(i); }
+    QAction* item(int i) const { return control<QMenu>(*form, "PopupMenu1")->actions().at(i); }
     RecordingLauncher launcher;
 };
 
@@ -172,7 +172,7 @@ TEST_F(LinkMenuTest, VolumeButtonsGoByTagNotName)
         EXPECT_EQ(launcher.started[0][1], QDir(collection.path()).absoluteFilePath(QLatin1String(c.pdf)));
     }
     launcher.started.clear();
-    QTest::mouseClick(form->Button11, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*form, "Button11"), Qt::LeftButton);
     ASSERT_EQ(launcher.started.size(), 1);
     EXPECT_EQ(launcher.started[0][1], QDir(collection.path()).absoluteFilePath(QStringLiteral("readme.html")));
 }
@@ -180,11 +180,11 @@ TEST_F(LinkMenuTest, VolumeButtonsGoByTagNotName)
 TEST_F(LinkMenuTest, RightClickOpensTheMenuWithoutChangingTheSelection)
 {
     clickNode(1);
-    const QRect r = form->tv->visualRect(form->outlineModel()->indexOfNode(0));
-    QTest::mouseClick(form->tv->viewport(), Qt::RightButton, {}, r.center());
+    const QRect r = control<QTreeView>(*form, "tv")->visualRect(form->outlineModel()->indexOfNode(0));
+    QTest::mouseClick(control<QTreeView>(*form, "tv")->viewport(), Qt::RightButton, {}, r.center());
     EXPECT_EQ(form->selectedNode(), 1);
-    EXPECT_TRUE(form->PopupMenu1->isVisible());
-    form->PopupMenu1->hide();
+    EXPECT_TRUE(control<QMenu>(*form, "PopupMenu1")->isVisible());
+    control<QMenu>(*form, "PopupMenu1")->hide();
 }
 
 TEST_F(LinkMenuTest, ZelphItemOpensTheHelpWindowOnTheCollectionsChm)

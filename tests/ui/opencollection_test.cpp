@@ -78,11 +78,11 @@ TEST_F(OpenCollectionTest, OpeningAnotherEndsTheFirstAsAtExitAndShowsTheSecond)
     EXPECT_EQ(form->programFolder(), QDir(second.path()).absolutePath());
     EXPECT_EQ(form->nodes.count(), 2);
     EXPECT_EQ(form->selectedNode(), -1);
-    EXPECT_TRUE(form->Frame11->currentImage.isEmpty());
+    EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty());
     EXPECT_FALSE(form->isAdmin);
     EXPECT_TRUE(chrome().status()->editorText().isEmpty());
     clickNode(1);
-    EXPECT_EQ(form->Frame11->currentImage, q("q1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, q("q1.jpg"));
     EXPECT_EQ(chrome().status()->noteText(), q("2 / 2   q1.jpg"));
     // Remembered: the last one and the first of the recent ones.
     EXPECT_EQ(vorundel::recentCollections().value(0), QDir(second.path()).absolutePath());
@@ -158,24 +158,24 @@ TEST_F(OpenCollectionTest, UndoAndRedoOfMarksThroughTheKeys)
     clickPage(50, 60);
     EXPECT_EQ(form->selectedNode(), 3);
     EXPECT_EQ(chrome().status()->editorText(), q("編輯模式 — marks this session: 2"));
-    form->tv->setFocus();
-    keys(form->tv, Qt::Key_Z, Qt::ControlModifier);
+    control<QTreeView>(*form, "tv")->setFocus();
+    keys(control<QTreeView>(*form, "tv"), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(waitForPicture(*form));
     // The second mark undone: its note selected again, its record as it was.
     EXPECT_EQ(form->selectedNode(), 2);
     EXPECT_EQ(record(2), q("p1.jpg|5|5|"));
     EXPECT_EQ(record(1), q("p1.jpg|300|400|"));
-    keys(form->tv, Qt::Key_Z, Qt::ControlModifier);
+    keys(control<QTreeView>(*form, "tv"), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form->selectedNode(), 1);
     EXPECT_EQ(record(1), q("p1.jpg"));
     EXPECT_EQ(chrome().status()->editorText(), q("編輯模式 — marks this session: 0"));
-    keys(form->tv, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    keys(control<QTreeView>(*form, "tv"), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(record(1), q("p1.jpg|300|400|"));
     // In the search box Ctrl+Z is the box's own: the typing is undone, no mark.
-    form->TntEdit1->setFocus();
-    QTest::keyClicks(form->TntEdit1, q("On"));
-    keys(form->TntEdit1, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(form->TntEdit1->text().isEmpty());
+    control<QLineEdit>(*form, "TntEdit1")->setFocus();
+    QTest::keyClicks(control<QLineEdit>(*form, "TntEdit1"), q("On"));
+    keys(control<QLineEdit>(*form, "TntEdit1"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(control<QLineEdit>(*form, "TntEdit1")->text().isEmpty());
     EXPECT_EQ(record(1), q("p1.jpg|300|400|"));
     close();
     EXPECT_EQ(collection.readIndexLines(),
@@ -186,16 +186,16 @@ TEST_F(OpenCollectionTest, BookmarksListedKeptAndDroppedWhenTheTextChanged)
 {
     open();
     clickNode(2);
-    keys(form->tv, Qt::Key_B, Qt::ControlModifier);
+    keys(control<QTreeView>(*form, "tv"), Qt::Key_B, Qt::ControlModifier);
     clickNode(3);
-    keys(form->tv, Qt::Key_B, Qt::ControlModifier);
-    keys(form->tv, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    keys(control<QTreeView>(*form, "tv"), Qt::Key_B, Qt::ControlModifier);
+    keys(control<QTreeView>(*form, "tv"), Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(form->matchModel()->rowCount(), 2);
     EXPECT_EQ(form->matchModel()->textAt(0), q("Two"));
     EXPECT_EQ(chrome().status()->listText(), q("Bookmarks: 2"));
     // A click on a bookmark shows its note, as a search result does.
-    const QRect r = form->lbMatch->visualRect(form->matchModel()->index(0));
-    QTest::mouseClick(form->lbMatch->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = control<QListView>(*form, "lbMatch")->visualRect(form->matchModel()->index(0));
+    QTest::mouseClick(control<QListView>(*form, "lbMatch")->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(form->selectedNode(), 2);
     close();
     // The index changed: line 3 now shows another text, line 4 is still "Three".

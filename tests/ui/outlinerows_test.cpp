@@ -29,7 +29,7 @@ protected:
         collection.writeIndex(lines);
         collection.addPage(QStringLiteral("p1.jpg"), 300, 400);
     }
-    int topRows() const { return form->tv->model()->rowCount(); }
+    int topRows() const { return control<QTreeView>(*form, "tv")->model()->rowCount(); }
 };
 
 } // namespace
@@ -50,9 +50,12 @@ TEST_F(OutlineRowsTest, TheTreeHasEveryTopLevelRowOnceItHasPainted)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return topRows() == c.headings; })) << topRows();
         // The scroll bar spans every row: the last one can be scrolled to the top.
-        form->tv->scrollToBottom();
-        const QModelIndex last = form->tv->model()->index(c.headings - 1, 0);
-        EXPECT_TRUE(form->tv->viewport()->rect().intersects(form->tv->visualRect(last)));
+        control<QTreeView>(*form, "tv")->scrollToBottom();
+        const QModelIndex last = control<QTreeView>(*form, "tv")->model()->index(c.headings - 1, 0);
+        EXPECT_TRUE(control<QTreeView>(*form, "tv")
+                        ->viewport()
+                        ->rect()
+                        .intersects(control<QTreeView>(*form, "tv")->visualRect(last)));
         close();
     }
 }
@@ -63,12 +66,12 @@ TEST_F(OutlineRowsTest, ANoteBeyondTheFirstRowsCanBeChosenBeforeTheTreeHasThem)
     form = std::make_unique<TForm1>(collection.path()); // not shown: nothing painted yet
     ASSERT_EQ(topRows(), OutlineModel::kRowsAtOnce);
     // Found by its title and chosen in the match list: the tree shows it as the current node.
-    form->TntEdit1->setText(QStringLiteral("最後一卷"));
+    control<QLineEdit>(*form, "TntEdit1")->setText(QStringLiteral("最後一卷"));
     ASSERT_EQ(form->matchModel()->rowCount(), 1);
-    form->lbMatch->setCurrentIndex(form->matchModel()->index(0));
+    control<QListView>(*form, "lbMatch")->setCurrentIndex(form->matchModel()->index(0));
     form->lbMatchClick();
     const int lastHeading = 2 * 999;
-    EXPECT_EQ(OutlineModel::nodeOf(form->tv->currentIndex()), lastHeading);
+    EXPECT_EQ(OutlineModel::nodeOf(control<QTreeView>(*form, "tv")->currentIndex()), lastHeading);
     EXPECT_EQ(topRows(), 1000);
     // A child of a late heading maps to its own row under it.
     const QModelIndex child = form->outlineModel()->indexOfNode(lastHeading + 1);

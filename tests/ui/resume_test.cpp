@@ -48,9 +48,9 @@ protected:
     {
         collection.writeIndex(kIndex);
         open();
-        form->Frame11->setLook({ ZoomMode::percent, 50 });
+        control<TFrame1>(*form, "Frame11")->setLook({ ZoomMode::percent, 50 });
         clickNode(4);
-        form->Frame11->scrollTo(120, 340);
+        control<TFrame1>(*form, "Frame11")->scrollTo(120, 340);
         close();
     }
     void reopen()
@@ -70,11 +70,11 @@ TEST_F(ResumeTest, TheNoteScrollAndZoomComeBackWhereTheLineStillSaysTheSame)
     readAndLeave();
     reopen();
     EXPECT_EQ(form->selectedNode(), 4);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
     EXPECT_EQ(QPoint(hScroll(), vScroll()), QPoint(120, 340));
-    EXPECT_EQ(form->Frame11->look().mode, ZoomMode::percent);
-    EXPECT_EQ(form->Frame11->look().percent, 50);
-    EXPECT_TRUE(form->tv->isExpanded(form->outlineModel()->indexOfNode(3)));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().mode, ZoomMode::percent);
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->look().percent, 50);
+    EXPECT_TRUE(control<QTreeView>(*form, "tv")->isExpanded(form->outlineModel()->indexOfNode(3)));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -107,7 +107,7 @@ TEST_F(ResumeTest, NothingIsReopenedWhenTheLineChangedOrResumeIsOff)
         QCoreApplication::processEvents();
         ASSERT_TRUE(waitForPicture(*form));
         EXPECT_EQ(form->selectedNode(), -1);
-        EXPECT_TRUE(form->Frame11->currentImage.isEmpty());
+        EXPECT_TRUE(control<TFrame1>(*form, "Frame11")->currentImage.isEmpty());
         close();
     }
 }
@@ -124,7 +124,7 @@ TEST_F(ResumeTest, ASecondReadOnlyReaderRemembersNothing)
         second.selectNode(1);
         second.tvClick();
         ASSERT_TRUE(waitForPicture(second));
-        second.Frame11->setLook({ ZoomMode::fitPage });
+        control<TFrame1>(second, "Frame11")->setLook({ ZoomMode::fitPage });
         second.showMaximized();
     }
     EXPECT_EQ(configBytes(), before);
@@ -206,7 +206,7 @@ TEST_F(ResumeTest, AnotherCollectionOpenedInTheWindowIsReopenedWhereItWasLeft)
     form->openCollection(other.path());
     ASSERT_TRUE(waitForPicture(*form));
     EXPECT_EQ(form->selectedNode(), 4);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
 }
 
 TEST_F(ResumeTest, ANoteDeepInABigOutlineIsReopenedOnceItsRowsAreThere)
@@ -220,13 +220,13 @@ TEST_F(ResumeTest, ANoteDeepInABigOutlineIsReopenedOnceItsRowsAreThere)
     collection.writeIndex(big);
     open();
     clickNode(last);
-    form->Frame11->scrollTo(30, 700);
+    control<TFrame1>(*form, "Frame11")->scrollTo(30, 700);
     close();
     collection.writeIndex(big);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->selectedNode() == last; }));
     ASSERT_TRUE(waitForPicture(*form));
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.jpg"));
     EXPECT_EQ(QPoint(hScroll(), vScroll()), QPoint(30, 700));
     EXPECT_FALSE(form->outlineModel()->holdsRowsBack());
 }

@@ -51,8 +51,8 @@ TEST_F(StartExitTest, ExitWritesWindowKeysSplittersAndTheIndex)
 {
     collection.writeIndex({ QStringLiteral("Head"), QStringLiteral("\tNote=p.jpg|1|2|") });
     open();
-    form->tv->setFixedWidth(333);
-    form->Panel2->setFixedHeight(222);
+    control<QTreeView>(*form, "tv")->setFixedWidth(333);
+    control<QWidget>(*form, "Panel2")->setFixedHeight(222);
     form->move(40, 50);
     close();
     const QString ini = collection.settingsText();
@@ -68,8 +68,8 @@ TEST_F(StartExitTest, ARestartRestoresBothSplitters)
 {
     collection.writeIndex({ QStringLiteral("A=p.jpg") });
     open();
-    EXPECT_EQ(form->tv->width(), 480);
-    EXPECT_EQ(form->Panel2->height(), 150);
+    EXPECT_EQ(control<QTreeView>(*form, "tv")->width(), 480);
+    EXPECT_EQ(control<QWidget>(*form, "Panel2")->height(), 150);
     // Drag both splitters.
     QWidget* s2 = form->findChild<QWidget*>(QStringLiteral("Splitter2"));
     QWidget* s1 = form->findChild<QWidget*>(QStringLiteral("Splitter1"));
@@ -80,13 +80,13 @@ TEST_F(StartExitTest, ARestartRestoresBothSplitters)
     QTest::mousePress(s1, Qt::LeftButton, {}, QPoint(5, 1));
     QTest::mouseMove(s1, QPoint(5, 41));
     QTest::mouseRelease(s1, Qt::LeftButton, {}, QPoint(5, 41));
-    const int width = form->tv->width(), height = form->Panel2->height();
+    const int width = control<QTreeView>(*form, "tv")->width(), height = control<QWidget>(*form, "Panel2")->height();
     EXPECT_EQ(width, 540);
     EXPECT_EQ(height, 190);
     close();
     open();
-    EXPECT_EQ(form->tv->width(), width);
-    EXPECT_EQ(form->Panel2->height(), height);
+    EXPECT_EQ(control<QTreeView>(*form, "tv")->width(), width);
+    EXPECT_EQ(control<QWidget>(*form, "Panel2")->height(), height);
 }
 
 TEST_F(StartExitTest, AReadOnlyIndexIsLoadedAndNeverWritten)

@@ -110,9 +110,9 @@ TEST_F(WindowChromeTest, StatusLineCountsMatchesAndPageImages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         if (c.typed)
-            form->TntEdit1->setText(q(c.typed));
+            control<QLineEdit>(*form, "TntEdit1")->setText(q(c.typed));
         else
-            QTest::mouseClick(form->listjpg, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "listjpg"), Qt::LeftButton);
         EXPECT_EQ(status().listText(), q(c.list));
     }
 }
@@ -177,7 +177,7 @@ TEST_F(WindowChromeTest, CtrlMHidesTheMenuBarAndTheNextWindowRemembers)
     openCollection();
     QWidget* bar = form->chrome()->menu();
     ASSERT_TRUE(bar->isVisible());
-    form->tv->setFocus();
+    control<QTreeView>(*form, "tv")->setFocus();
     QTest::keyClick(form.get(), Qt::Key_M, Qt::ControlModifier);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(vorundel::IniFile(vorundel::readerConfigPath()).ReadString(q("reader"), q("menubar"), q("?")), q("0"));
@@ -203,16 +203,17 @@ TEST_F(WindowChromeTest, AccessibleNamesAndTooltips)
         const char* tooltip; // nullptr: not checked
     };
     const Case cases[] = {
-        { form->TntEdit1, "檢索", nullptr, nullptr },
-        { form->lbMatch, "Matches", nullptr, nullptr },
-        { form->tv, "Outline", nullptr, nullptr },
-        { form->Frame11, "Page", "Page image p1.jpg, spot 100, 200", nullptr },
-        { form->listjpg, "Page images", nullptr, "List the page images; choose one to show its first note" },
-        { form->Button11, "Read me", nullptr, "Open the read-me page (readme.html)" },
-        { form->Button1, "Volume A (PDF)", nullptr, "pdf\\zemorin1.pdf" },
+        { control<QLineEdit>(*form, "TntEdit1"), "檢索", nullptr, nullptr },
+        { control<QListView>(*form, "lbMatch"), "Matches", nullptr, nullptr },
+        { control<QTreeView>(*form, "tv"), "Outline", nullptr, nullptr },
+        { control<TFrame1>(*form, "Frame11"), "Page", "Page image p1.jpg, spot 100, 200", nullptr },
+        { control<QPushButton>(*form, "listjpg"), "Page images", nullptr,
+            "List the page images; choose one to show its first note" },
+        { control<QPushButton>(*form, "Button11"), "Read me", nullptr, "Open the read-me page (readme.html)" },
+        { control<QPushButton>(*form, "Button1"), "Volume A (PDF)", nullptr, "pdf\\zemorin1.pdf" },
         // The button captioned C is Button4.
-        { form->Button4, "Volume C (PDF)", nullptr, "pdf\\zemorin3.pdf" },
-        { form->Button9, "Volume J (PDF)", nullptr, "pdf\\zemorin10.pdf" },
+        { control<QPushButton>(*form, "Button4"), "Volume C (PDF)", nullptr, "pdf\\zemorin3.pdf" },
+        { control<QPushButton>(*form, "Button9"), "Volume J (PDF)", nullptr, "pdf\\zemorin10.pdf" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widget->objectName().toStdString());
@@ -224,7 +225,7 @@ TEST_F(WindowChromeTest, AccessibleNamesAndTooltips)
             EXPECT_EQ(c.widget->toolTip(), q(c.tooltip));
         }
     }
-    EXPECT_EQ(form->Label1->buddy(), form->TntEdit1);
+    EXPECT_EQ(control<QLabel>(*form, "Label1")->buddy(), control<QLineEdit>(*form, "TntEdit1"));
 }
 
 TEST_F(WindowChromeTest, EditorModeShowsItselfAndACrossHairAtTheStoredSpot)
@@ -239,7 +240,7 @@ TEST_F(WindowChromeTest, EditorModeShowsItselfAndACrossHairAtTheStoredSpot)
     // Zoomed out, the cross-hair stays on the spot as shown.
     form->findChild<QAction*>(q("zoomOut"))->trigger();
     ASSERT_TRUE(waitForPicture(*form));
-    const QPoint shown = form->Frame11->shownPixelOf(QPoint(100, 200));
+    const QPoint shown = control<TFrame1>(*form, "Frame11")->shownPixelOf(QPoint(100, 200));
     EXPECT_NE(shown, QPoint(100, 200));
     EXPECT_EQ(marker.geometry().center(), shown);
     form->findChild<QAction*>(q("naturalSize"))->trigger();

@@ -75,20 +75,21 @@ TEST_F(WindowsDiskTest, OpensShowsEveryPageAndTitleAndWritesBackTheFilesItRead)
     ASSERT_EQ(form->nodes.count(), 3);
     EXPECT_EQ(shownTitle(1), QStringLiteral("序（大正25，57a）"));
     EXPECT_EQ(shownTitle(2), QStringLiteral("緣起"));
-    EXPECT_EQ(form->tv->width(), 333) << "the settings file found in its case";
+    EXPECT_EQ(control<QTreeView>(*form, "tv")->width(), 333) << "the settings file found in its case";
 
     clickNode(1);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("p1.bmp")) << "img\\p\\p1.bmp is Img/P/P1.BMP";
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(900, 1200));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("p1.bmp"))
+        << "img\\p\\p1.bmp is Img/P/P1.BMP";
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(900, 1200));
     clickNode(2);
-    EXPECT_EQ(form->Frame11->currentImage, QStringLiteral("A0002.jpg"));
-    EXPECT_EQ(form->Frame11->Image1->size(), QSize(700, 800));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->currentImage, QStringLiteral("A0002.jpg"));
+    EXPECT_EQ(control<TFrame1>(*form, "Frame11")->Image1->size(), QSize(700, 800));
 
     // The opener gets the names as they are on disk.
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QTest::mouseClick(form->Button11, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*form, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*form, "Button11"), Qt::LeftButton);
     clickNode(1);
-    form->PopupMenu1->actions().at(0)->trigger(); // View PDF
+    control<QMenu>(*form, "PopupMenu1")->actions().at(0)->trigger(); // View PDF
     const QDir dir(collection.path());
     ASSERT_EQ(launcher.started.size(), 3);
     EXPECT_EQ(
