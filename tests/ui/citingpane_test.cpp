@@ -162,8 +162,9 @@ TEST_F(CitingPaneTest, TheListFollowsPreviousAndNext)
     for (const auto& s : steps) {
         (help.*s.walk)();
         EXPECT_TRUE(QTest::qWaitFor([&] { return help.citingPane()->isVisible() == s.shown; }, 5000));
-        if (s.shown)
+        if (s.shown) {
             EXPECT_EQ(help.citingPane()->heading(), QString::fromUtf8(s.heading));
+        }
     }
     EXPECT_EQ(rowsOf(*help.citingPane()).size(), 2);
 }

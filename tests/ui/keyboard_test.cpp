@@ -119,9 +119,10 @@ TEST_F(KeyboardTest, KeysShowNotesOrOnlyMoveTheSelection)
         for (const QKeyCombination k : c.keys)
             key(c.target(), k);
         EXPECT_EQ(state(), std::make_pair(c.selected, c.shown));
-        if (c.selected == 5)
+        if (c.selected == 5) {
             EXPECT_TRUE(control<QTreeView>(*form, "tv")->isExpanded(form->outlineModel()->indexOfNode(4)))
                 << "its parents are opened";
+        }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -100,8 +100,9 @@ TEST_F(ResumeTest, NothingIsReopenedWhenTheLineChangedOrResumeIsOff)
             vorundel::IniFile(vorundel::readerConfigPath())
                 .WriteInteger(QStringLiteral("reader"), QStringLiteral("resume"), 0);
         readAndLeave();
-        if (c.resumeOff)
+        if (c.resumeOff) {
             EXPECT_FALSE(configBytes().contains("resume ")) << "nothing written with resume=0";
+        }
         collection.writeIndex(c.index);
         open();
         QCoreApplication::processEvents();
