@@ -88,7 +88,7 @@ TEST_F(EndingsTest, EveryEndingKeepsEveryMarkForTheNextStart)
         EXPECT_TRUE(QFile::exists(journalPath()));
         // The next start applies the journal and says so once; its exit saves and drops it.
         ReaderChild next(args({}, "close"));
-        ASSERT_TRUE(next.ready());
+        ASSERT_TRUE(next.ready()) << next.stderrText().toStdString();
         EXPECT_EQ(next.end(), "exit 0");
         EXPECT_EQ(next.messages(), QStringList { QStringLiteral("Marks restored from an earlier run: 3.") });
         EXPECT_EQ(collection.readIndexLines(), kMarked);
