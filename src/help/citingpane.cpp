@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorundel {
 
@@ -147,6 +150,27 @@ void CitingPane::choose(QListWidgetItem* item)
 void CitingPane::updateVisibility()
 {
     setVisible(applies_ && wanted_);
+    if (isVisible())
+        takeRoomFromThePage();
+}
+
+// A splitter gives a pane that was hidden when its sizes were set no more than its minimum, which
+// wraps a title every few characters; until the reader has given it a width, it takes its hint.
+void CitingPane::takeRoomFromThePage()
+{
+    auto* splitter = qobject_cast<QSplitter*>(parentWidget());
+    if (!splitter)
+        return;
+    const int index = splitter->indexOf(this);
+    QList<int> sizes = splitter->sizes();
+    if (index < 1 || sizes.size() <= index || sizes[index] > minimumWidth())
+        return;
+    const int room = std::min(sizeHint().width() - sizes[index], sizes[index - 1] - sizes[index - 1] / 2);
+    if (room <= 0)
+        return;
+    sizes[index] += room;
+    sizes[index - 1] -= room;
+    splitter->setSizes(sizes);
 }
 
 } // namespace vorundel

@@ -40,6 +40,7 @@ private:
     void addNote(const CitingNote& note);
     void choose(QListWidgetItem* item);
     void updateVisibility();
+    void takeRoomFromThePage();
 
     QPointer<CitingNotesSource> source_;
     QString chmPath_, topicPath_;

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QListWidget>
+#include <QSplitter>
 #include <QTest>
 
 using namespace vorundel;
@@ -180,6 +181,29 @@ TEST_F(CitingPaneTest, ATopicTheFileLacksLeavesNoListOfTheLastPage)
     form->Zelph1Click(canonTag(QStringLiteral("T250102c.htm")));
     EXPECT_TRUE(help.citingPane()->isVisible());
     EXPECT_EQ(help.citingPane()->heading(), QStringLiteral("2 notes cite 25, 102c"));
+}
+
+// The pane is hidden when the window sets its sizes, so the splitter would give it no more than its
+// minimum, a few characters a line; a width the reader dragged it to is theirs.
+TEST_F(CitingPaneTest, FirstShownAsWideAsItAsksAndThenAsTheReaderLeftIt)
+{
+    collection.writeIndex(kIndex);
+    HelpWindow& help = openAt(QStringLiteral("T250057a.htm"));
+    CitingPane& pane = *help.citingPane();
+    ASSERT_TRUE(pane.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.width() >= pane.sizeHint().width() - 1; }, 5000))
+        << pane.width() << " wide, asking " << pane.sizeHint().width();
+
+    auto* splitter = qobject_cast<QSplitter*>(pane.parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    QList<int> sizes = splitter->sizes();
+    const int widened = pane.minimumWidth() + 40;
+    sizes[1] += sizes[2] - widened;
+    sizes[2] = widened;
+    splitter->setSizes(sizes);
+    help.showTopic(collection.file(QStringLiteral("T25n1509.chm")), QStringLiteral("T250102c.htm"));
+    waitForList(help);
+    EXPECT_EQ(splitter->sizes()[2], widened);
 }
 
 TEST_F(CitingPaneTest, HiddenPaneStaysHiddenInTheNextWindow)
