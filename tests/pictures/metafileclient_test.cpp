@@ -93,6 +93,17 @@ pid_t parentOf(pid_t pid)
     return -1;
 }
 
+// Ended: a zombie (its descriptors are closed by then) or gone.
+bool hasEnded(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("State:", 0) == 0)
+            return line.find('Z') != std::string::npos;
+    return true;
+}
+
 } // namespace
 
 TEST(PictureChild, DrawsWhatTheDecoderDrawsInProcess)
@@ -277,9 +288,16 @@ TEST(PictureChild, SpareThatCrashesWhileDrawingAheadCostsTheNextPageNothingButTi
         ::symlink(VORUNDEL_BUILD_DIR "/crashingmetafilehelper", QFile::encodeName(options.helper).constData()), 0);
     const QString marker = options.helper + QStringLiteral(".crashed");
     const QImage firstChild = decodeMetafileInChild(MetafileKind::emf, first, {}, options);
-    for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
+    // The spare writes its process id before it aborts: the next page is asked for once it has
+    // died, not while it may still take the request.
+    auto spare = [&] {
+        QFile file(marker);
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().toInt()) : pid_t(0);
+    };
+    for (int i = 0; i < 600 && !(spare() > 0 && hasEnded(spare())); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(QFile::exists(marker)) << "the spare did not start drawing ahead";
+    ASSERT_GT(spare(), 0) << "the spare did not start drawing ahead";
+    EXPECT_TRUE(hasEnded(spare())) << "the spare " << spare() << " did not die";
     EXPECT_EQ(firstChild, decodeEmf(readPictureFile(first), first));
     EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, other, {}, options), decodeEmf(readPictureFile(other), other));
     EXPECT_EQ(decodeMetafileInChild(MetafileKind::emf, first, {}, options), decodeEmf(readPictureFile(first), first));
