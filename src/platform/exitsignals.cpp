@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
+#include <utility>
 
 namespace vorundel {
 
@@ -16,6 +18,7 @@ namespace {
 constexpr int kSignals[] = { SIGTERM, SIGHUP, SIGINT };
 int g_pipe[2] = { -1, -1 };
 volatile sig_atomic_t g_received = 0;
+bool g_installed[std::size(kSignals)] = {};
 
 void handleSignal(int number)
 {
@@ -48,8 +51,9 @@ ExitSignals::~ExitSignals()
 {
     struct sigaction dfl = {};
     dfl.sa_handler = SIG_DFL;
-    for (int s : kSignals)
-        ::sigaction(s, &dfl, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        if (std::exchange(g_installed[i], false))
+            ::sigaction(kSignals[i], &dfl, nullptr);
     notifier_.reset();
     for (int& fd : g_pipe) {
         if (fd >= 0)
@@ -67,8 +71,13 @@ void ExitSignals::start(std::function<void(int)> onSignal)
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : kSignals)
-        ::sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        // A signal the reader was started with ignored (nohup, a session that hangs up) stays so.
+        struct sigaction started = {};
+        if (::sigaction(kSignals[i], nullptr, &started) == 0 && started.sa_handler == SIG_IGN)
+            continue;
+        g_installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
     notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
         char byte = 0;

@@ -17,12 +17,12 @@ public:
     // so a signal during the start-up ends it at once: nothing is open for writing then that the
     // exit would have to save, and a start-up that waits on something never waits for ever.
     ExitSignals();
-    ~ExitSignals(); // puts the default actions back
+    ~ExitSignals(); // puts the default actions back where it installed its own
     ExitSignals(const ExitSignals&) = delete;
     ExitSignals& operator=(const ExitSignals&) = delete;
 
     // Installs the handlers: from now on onSignal(number) is called for the first signal, by
-    // whichever event loop runs then.
+    // whichever event loop runs then. A signal the process was started with ignored stays ignored.
     void start(std::function<void(int)> onSignal);
 
 private:

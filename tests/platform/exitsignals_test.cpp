@@ -49,3 +49,30 @@ TEST(ExitSignals, AfterStartTheFirstSignalIsCalledOnTheLoopAndASecondEndsAtOnce)
     });
     EXPECT_EQ(o.signal, SIGTERM) << describe(o);
 }
+
+// nohup starts the reader with SIGHUP ignored: the hang-up it asked to survive must not end it.
+TEST(ExitSignals, ASignalIgnoredAtStartStaysIgnored)
+{
+    const Outcome o = runInChild([]() -> std::string {
+        int argc = 1;
+        char name[] = "exitsignals";
+        char* argv[] = { name, nullptr };
+        QCoreApplication app(argc, argv);
+        std::signal(SIGHUP, SIG_IGN);
+        ExitSignals exitSignals;
+        int heard = 0;
+        exitSignals.start([&](int number) {
+            heard = number;
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(0, [] {
+            std::raise(SIGHUP);
+            std::raise(SIGTERM);
+        });
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+        if (app.exec() != 0 || heard != SIGTERM)
+            return "the loop heard " + std::to_string(heard) + " first, not SIGTERM";
+        return {};
+    });
+    EXPECT_TRUE(o.ok()) << describe(o);
+}
