@@ -115,6 +115,14 @@ Collection: %3</translation>
         <source>Title</source>
         <translation>Title</translation>
     </message>
+    <message>
+        <source>Filter the contents</source>
+        <translation>Filter the contents</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Contents</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommand</name>
@@ -140,6 +148,10 @@ Collection: %3</translation>
     <message>
         <source>No matches</source>
         <translation>No matches</translation>
+    </message>
+    <message>
+        <source>Find in the page</source>
+        <translation>Find in the page</translation>
     </message>
 </context>
 <context>
@@ -247,12 +259,28 @@ Collection: %3</translation>
         <source>Cannot open help file &quot;%1&quot;.</source>
         <translation>Cannot open help file &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Topic</source>
+        <translation>Topic</translation>
+    </message>
 </context>
 <context>
     <name>IndexPane</name>
     <message>
         <source>Keyword</source>
         <translation>Keyword</translation>
+    </message>
+    <message>
+        <source>Filter the keywords</source>
+        <translation>Filter the keywords</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>Topics of the keyword</source>
+        <translation>Topics of the keyword</translation>
     </message>
 </context>
 <context>
@@ -368,6 +396,14 @@ Collection: %3</translation>
     <message>
         <source>No topic holds these words.</source>
         <translation>No topic holds these words.</translation>
+    </message>
+    <message>
+        <source>Topics found</source>
+        <translation>Topics found</translation>
+    </message>
+    <message>
+        <source>Words to find</source>
+        <translation>Words to find</translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,14 @@ Qt %2
         <source>Title</source>
         <translation>標題</translation>
     </message>
+    <message>
+        <source>Filter the contents</source>
+        <translation>篩選目錄</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>目錄</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommand</name>
@@ -140,6 +148,10 @@ Qt %2
     <message>
         <source>No matches</source>
         <translation>沒有符合項目</translation>
+    </message>
+    <message>
+        <source>Find in the page</source>
+        <translation>頁內尋找</translation>
     </message>
 </context>
 <context>
@@ -247,12 +259,28 @@ Qt %2
         <source>Cannot open help file &quot;%1&quot;.</source>
         <translation>無法開啟說明檔「%1」。</translation>
     </message>
+    <message>
+        <source>Topic</source>
+        <translation>主題</translation>
+    </message>
 </context>
 <context>
     <name>IndexPane</name>
     <message>
         <source>Keyword</source>
         <translation>關鍵字</translation>
+    </message>
+    <message>
+        <source>Filter the keywords</source>
+        <translation>篩選索引詞</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>索引詞</translation>
+    </message>
+    <message>
+        <source>Topics of the keyword</source>
+        <translation>索引詞所在主題</translation>
     </message>
 </context>
 <context>
@@ -368,6 +396,14 @@ Qt %2
     <message>
         <source>No topic holds these words.</source>
         <translation>沒有主題含有這些字詞。</translation>
+    </message>
+    <message>
+        <source>Topics found</source>
+        <translation>檢索到的主題</translation>
+    </message>
+    <message>
+        <source>Words to find</source>
+        <translation>檢索詞</translation>
     </message>
 </context>
 <context>

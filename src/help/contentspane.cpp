@@ -25,7 +25,9 @@ ContentsPane::ContentsPane(QWidget* parent)
     filter_->setObjectName(QStringLiteral("helpContentsFilter"));
     filter_->setPlaceholderText(QCoreApplication::translate("ContentsPane", "Title"));
     filter_->setClearButtonEnabled(true);
+    filter_->setAccessibleName(QCoreApplication::translate("ContentsPane", "Filter the contents"));
     tree_->setObjectName(QStringLiteral("helpContents"));
+    tree_->setAccessibleName(QCoreApplication::translate("ContentsPane", "Contents"));
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true); // keeps a long contents quick to lay out
     auto* layout = new QVBoxLayout(this);

@@ -23,6 +23,7 @@ FindBar::FindBar(QTextEdit* page, QWidget* parent)
     setObjectName(QStringLiteral("helpFindBar"));
     text_->setObjectName(QStringLiteral("helpFindText"));
     text_->setClearButtonEnabled(true);
+    text_->setAccessibleName(QCoreApplication::translate("FindBar", "Find in the page"));
     count_label_->setObjectName(QStringLiteral("helpFindCount"));
     auto* previous = new QToolButton(this);
     previous->setObjectName(QStringLiteral("helpFindPrevious"));

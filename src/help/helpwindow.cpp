@@ -76,6 +76,7 @@ HelpWindow::HelpWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("helpWindow"));
     browser_->setObjectName(QStringLiteral("helpBrowser"));
+    browser_->setAccessibleName(QCoreApplication::translate("HelpWindow", "Topic"));
     tabs_->setObjectName(QStringLiteral("helpTabs"));
     tabs_->addTab(contentsPane_, QCoreApplication::translate("HelpWindow", "Contents"));
     tabs_->addTab(indexPane_, QCoreApplication::translate("HelpWindow", "Index"));

@@ -26,9 +26,12 @@ IndexPane::IndexPane(QWidget* parent)
     filter_->setObjectName(QStringLiteral("helpIndexFilter"));
     filter_->setPlaceholderText(QCoreApplication::translate("IndexPane", "Keyword"));
     filter_->setClearButtonEnabled(true);
+    filter_->setAccessibleName(QCoreApplication::translate("IndexPane", "Filter the keywords"));
     keywords_->setObjectName(QStringLiteral("helpIndex"));
+    keywords_->setAccessibleName(QCoreApplication::translate("IndexPane", "Keywords"));
     keywords_->setUniformItemSizes(true);
     topics_->setObjectName(QStringLiteral("helpIndexTopics"));
+    topics_->setAccessibleName(QCoreApplication::translate("IndexPane", "Topics of the keyword"));
     topics_->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -38,6 +38,8 @@ SearchPane::SearchPane(QWidget* parent)
     cancel_->hide();
     status_->setObjectName(QStringLiteral("helpSearchStatus"));
     results_->setObjectName(QStringLiteral("helpSearchResults"));
+    results_->setAccessibleName(QCoreApplication::translate("SearchPane", "Topics found"));
+    text_->setAccessibleName(QCoreApplication::translate("SearchPane", "Words to find"));
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(text_, 1);
     searchRow->addWidget(searchButton);

@@ -8,6 +8,7 @@
 #include "support/recordinglauncher.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,20 @@ protected:
     QAbstractButton* back = nullptr;
     QAbstractButton* forward = nullptr;
 };
+
+// What a screen reader says of each part of the window: a name for every field, list and the page.
+TEST_F(HelpWindowTest, EveryFieldListAndThePageHasAnAccessibleName)
+{
+    for (const char* name : { "helpBrowser", "helpContentsFilter", "helpContents", "helpIndexFilter", "helpIndex",
+             "helpIndexTopics", "helpSearchText", "helpSearchResults", "helpFindText", "helpCitingNotes" }) {
+        SCOPED_TRACE(name);
+        QWidget* widget = child<QWidget>(name);
+        ASSERT_NE(widget, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+    }
+}
 
 TEST_F(HelpWindowTest, ShowsEachTopicInItsOwnCharset)
 {
