@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page at the size the user chose: a fitted page decoded at a fraction of its size, showing
 // and scrolling it against natural size, and a zoom step on the window's thread.
+#include "datagen.h"
 #include "scans.h"
 #include "sidebyside.h"
 
+#include "pictures/jpeg.h"
 #include "ui/form1.h"
 #include "ui/frame1.h"
 #include "ui/pagedecoder.h"
@@ -68,6 +70,39 @@ void fitPageDecode(benchmark::State& state)
             return page.picture.width() <= 1000 && page.picture.height() <= 700 ? nullptr : "the page does not fit";
         },
         "limit_ms", [&] { return benchdata::tjDecodeOnce(tj, path, TJPF_BGRX); });
+    tjDestroy(tj);
+}
+
+// The eighth alone: the reader's decode of the A3 scan at 1/8 (its DC coefficients, on several
+// threads) against libjpeg-turbo's own 1/8 decode (DCT scaling), each reading the file.
+void eighthDecode(benchmark::State& state)
+{
+    const std::string path = benchdata::a3Scan(true);
+    tjhandle tj = tjInitDecompress();
+    const tjscalingfactor eighth { 1, 8 };
+    benchdata::inTurns(
+        state, "ours_ms",
+        [&]() -> const char* {
+            std::size_t size = 0;
+            const auto bytes = benchdata::readAll(path, size);
+            const QImage image
+                = decodeJpeg(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.get()), qsizetype(size)),
+                    qs(path), {}, [](QSize) { return 0.1; });
+            return image.width() == TJSCALED(benchdata::kA3At600.width, eighth) ? nullptr : "not an eighth";
+        },
+        "libjpeg_ms",
+        [&]() -> const char* {
+            std::size_t size = 0;
+            const auto jpeg = benchdata::readAll(path, size);
+            const int width = TJSCALED(benchdata::kA3At600.width, eighth);
+            const int height = TJSCALED(benchdata::kA3At600.height, eighth);
+            std::unique_ptr<unsigned char[]> pixels(new unsigned char[std::size_t(width) * height * 4]);
+            if (tjDecompress2(
+                    tj, jpeg.get(), (unsigned long)size, pixels.get(), width, width * 4, height, TJPF_BGRX, 0))
+                return "tjDecompress2 failed";
+            benchmark::DoNotOptimize(pixels.get());
+            return nullptr;
+        });
     tjDestroy(tj);
 }
 
@@ -148,6 +183,7 @@ void zoomStep(benchmark::State& state)
         return benchmark::RegisterBenchmark(name, fn)->Unit(kMillisecond)->UseRealTime();
     };
     add("fit_page/a3colour/side_by_side", fitPageDecode)->MinTime(2.0);
+    add("fit_page/a3colour/eighth_side_by_side", eighthDecode)->MinTime(2.0);
     add("fit_width/a4colour/side_by_side", fitWidthDisplay)->MinTime(2.0);
     add("fit_width_scroll/a4colour/side_by_side", scrollPaint)->MinTime(1.0);
     add("zoom_step/a4colour/ours", zoomStep)->Iterations(20);

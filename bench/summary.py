@@ -123,6 +123,8 @@ def main():
     # The page at the size the user chose (bench/pagelook_bench.cpp), each pair in turns.
     at_most("fit page, A3 600 dpi, 1,000 x 700 view", "ours / full tjDecompress2",
             counter("fit_page/a3colour/side_by_side", "ratio"), 0.25)
+    rows.append(("fit page, A3 600 dpi: its decode at 1/8", "(ours / libjpeg-turbo's own 1/8)",
+                 counter("fit_page/a3colour/eighth_side_by_side", "ratio"), "info", None))
     at_most("fit width, A4 300 dpi, 1,000 wide view", "ours / natural size display",
             counter("fit_width/a4colour/side_by_side", "ratio"), 0.60)
     at_most("paint while scrolling at fit width", "fit width / natural size",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/jpeg.h"
 
+#include "pictures/jpegdcscan.h"
 #include "pictures/picturefile.h"
 #include "platform/error.h"
 
@@ -178,6 +179,15 @@ QImage decodeJpeg(const QByteArray& data, const QString& path, std::stop_token s
         const double scale = wantedScale(QSize(int(job.cinfo.image_width), int(job.cinfo.image_height)));
         while (denominator < 8 && scale <= 1.0 / (denominator * 2))
             denominator *= 2;
+    }
+    if (denominator == 8) {
+        QImage image;
+        const DcScan fast
+            = decodeDcScan(job.cinfo, reinterpret_cast<const uchar*>(data.constData()), data.size(), &image, stop);
+        if (fast == DcScan::decoded)
+            return image;
+        if (fast == DcScan::stopped)
+            return {};
     }
     if (!startJpeg(&job, denominator))
         throw jpegError(job);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG page images: formats straight from libjpeg, CMYK conversion, errors and truncated files.
+#include "jpegfixtures.h"
 #include "picturefixtures.h"
 
 #include "pictures/jpeg.h"
@@ -19,41 +20,10 @@
 #include <jpeglib.h>
 
 using namespace vorundel;
+using vorundel::test::encodeJpeg;
 using vorundel::test::TempFolder;
 
 namespace {
-
-// Compresses width × height pixels of `components` bytes each, every row made by fillRow.
-QByteArray encodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
-    const std::function<void(int y, JSAMPLE* row)>& fillRow, bool adobeMarker = true)
-{
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr err {};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = space;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(size_t(width * components));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        fillRow(int(cinfo.next_scanline), row.data());
-        JSAMPROW rows[1] = { row.data() };
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(outSize));
-    std::free(out);
-    return bytes;
-}
 
 QByteArray solidJpeg(int width, int height, QColor colour)
 {
@@ -176,8 +146,7 @@ TEST_P(PictureJpegCmyk, ConvertsToRgb)
 {
     const CmykCase& cmyk = GetParam();
     TempFolder folder;
-    const QByteArray jpeg = encodeJpeg(
-        16, 16, 4, JCS_CMYK,
+    const QByteArray jpeg = encodeJpeg(16, 16, 4, JCS_CMYK,
         [&](int, JSAMPLE* row) {
             for (int x = 0; x < 16; ++x) {
                 row[4 * x] = cmyk.c;
@@ -186,7 +155,7 @@ TEST_P(PictureJpegCmyk, ConvertsToRgb)
                 row[4 * x + 3] = cmyk.k;
             }
         },
-        cmyk.adobe);
+        { .adobeMarker = cmyk.adobe });
     const QImage image = loadPicture(folder.write("print.jpg", jpeg));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
     // Orange: no cyan, half magenta, full yellow, no black.
