@@ -6,6 +6,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace vorundel {
@@ -34,13 +35,23 @@ constexpr char kUmingRules[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+std::atomic<bool> configurationLoaded = false;
+
 } // namespace
 
 void loadFontConfiguration()
 {
     static std::once_flag once;
     // A second caller waits for the first rather than reading the same files again.
-    std::call_once(once, [] { FcInit(); });
+    std::call_once(once, [] {
+        FcInit();
+        configurationLoaded.store(true, std::memory_order_release);
+    });
+}
+
+bool fontConfigurationLoaded()
+{
+    return configurationLoaded.load(std::memory_order_acquire);
 }
 
 void installFontSubstitutions()

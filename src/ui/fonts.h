@@ -9,6 +9,7 @@ namespace vorundel {
 // so the reader reads them on a helper thread while Qt sets itself up. Safe from any thread and
 // before the application object exists.
 void loadFontConfiguration();
+bool fontConfigurationLoaded(); // the above is done: a caller would not wait
 // The above, then our rendering rules and the design's font names mapped to installed faces
 // (the window's thread, before its first font).
 void installFontSubstitutions();

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/splashscreen.h"
 
+#include "platform/heapwarmup.h"
 #include "ui/fonts.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <qdrawutil.h>
+
+namespace {
+
+// What the main window's building and first paint take of fresh memory, with some to spare
+// (an empty collection about 3 MB, the backing store half of it).
+constexpr std::size_t kWindowHeap = 4 << 20;
+
+} // namespace
 
 TPanel::TPanel(const QString& caption, QWidget* parent)
     : QWidget(parent)
@@ -18,7 +27,10 @@ TPanel::TPanel(const QString& caption, QWidget* parent)
 void TPanel::paintEvent(QPaintEvent*)
 {
     // The first font the program uses: waits here, not before the window is made, for the font
-    // configuration still being read beside it.
+    // configuration still being read beside it. Meanwhile the heap the main window will be built
+    // in is written ahead, page faults that would otherwise come after the splash.
+    if (!vorundel::fontConfigurationLoaded())
+        vorundel::warmHeap(kWindowHeap, [] { return vorundel::fontConfigurationLoaded(); });
     vorundel::installFontSubstitutions();
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
