@@ -19,7 +19,7 @@ cmake --build "$dir" --target fuzzers
 # the binary ones (UTF-16 titles and records, pictures) made here so none is committed.
 seeds=$dir/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{outline,settings,record,references,picture,wmf,emf,metafile_child,chm_objects}
+mkdir -p "$seeds"/{outline,settings,record,references,picture,jpegdcscan,wmf,emf,metafile_child,chm_objects}
 for f in fuzz/seeds/outline/*; do
   b=$(basename "$f" .txt)
   cp "$f" "$seeds/outline/$b.ansi"
@@ -63,8 +63,20 @@ if command -v convert >/dev/null; then
       cat "$stream"
     } | picture 2 "bmp_${pair#*.}"
   done
+  # The eighth from DC coefficients: small baseline pictures in each sampling; first byte: threads.
+  for s in 1x1 2x1 1x2 2x2; do
+    convert -size 45x27 plasma:fractal -seed 7 -quality 90 -sampling-factor $s "$tmp/s$s.jpg" &&
+      { printf '\x05'; cat "$tmp/s$s.jpg"; } >"$seeds/jpegdcscan/$s.jpg"
+  done
+  convert -size 37x19 gradient: -quality 90 -colorspace Gray "$tmp/g.jpg" &&
+    { printf '\x03'; cat "$tmp/g.jpg"; } >"$seeds/jpegdcscan/grey.jpg"
   rm -rf "$tmp"
 fi
+for f in "${VORUNDEL_CORPUS_DIR:-../shared/corpus}"/pictures/jpeg/*.jpg; do
+  if [ -f "$f" ] && [ "$(stat -c %s "$f")" -lt 65536 ]; then
+    { printf '\x07'; cat "$f"; } >"$seeds/jpegdcscan/$(basename "$f")"
+  fi
+done
 # Metafiles: the wmf and emf targets take the file as it is; metafile_child takes a first byte
 # (even: WMF, odd: EMF) like the picture target. Seeds: the regressions kept in fuzz/seeds, the
 # metafiles other programs made (the shared corpus, when it is there) and the two made below.

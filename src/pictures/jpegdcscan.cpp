@@ -31,6 +31,34 @@ constexpr std::size_t kPadding = kMaxBlocksInMcu * kMaxBlockBits / 8 + 16;
 constexpr unsigned kBatch = 1024; // MCUs between looks at the stop token
 constexpr int kMaxThreads = 8;
 
+// Runs work(i) for every i below count on up to `threads` threads, this one among them; false
+// when memory or a thread could not be had (the rest of the work is still done).
+template <typename Work> bool onThreads(std::size_t count, int threads, Work&& work)
+{
+    std::atomic<bool> failed { false };
+    std::atomic<std::size_t> next { 0 };
+    const auto worker = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            try {
+                work(i);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> started;
+    try {
+        for (std::size_t t = 1; t < std::min(count, std::size_t(std::max(threads, 1))); ++t)
+            started.emplace_back(worker);
+    } catch (...) {
+        failed = true; // fewer threads: the ones there do all the work
+    }
+    worker();
+    for (std::thread& t : started)
+        t.join();
+    return !failed;
+}
+
 // A Huffman table: the symbol of every code up to kLookupBits long in one look-up, longer ones
 // found as libjpeg finds them, by the largest code of each length.
 struct HuffTable {
@@ -165,7 +193,7 @@ public:
     // Decodes on `lanes` threads; false when stopped or when the stream is not exactly valid.
     bool decode(int lanes);
     bool stopped() const { return stop_.stop_requested(); }
-    QImage picture(const jpeg_decompress_struct& cinfo) const;
+    QImage picture(const jpeg_decompress_struct& cinfo, int threads) const;
     std::uint64_t mcuCount() const { return mcuCount_; }
 
 private:
@@ -188,7 +216,8 @@ private:
     bool run(Lane& lane, Records& records, std::uint64_t& pos, std::uint64_t mcuLimit, bool truePath, Until until);
     void ownPart(std::size_t lane);
     void meetNext(std::size_t lane);
-    bool stitch();
+    bool walk();
+    bool fillPlanes(int threads);
 
     const std::uint8_t* buf_;
     std::uint64_t bitCount_;
@@ -208,6 +237,13 @@ private:
     int maxH_ = 1, maxV_ = 1;
 
     std::vector<Lane> lanes_;
+    // The true path: runs of records, each with the index of its first MCU in the frame.
+    struct Piece {
+        const Records* records;
+        std::size_t from, to;
+        std::uint64_t firstMcu;
+    };
+    std::vector<Piece> pieces_;
     // The samples of each component, a block each, once decoded.
     std::array<std::vector<std::uint8_t>, 3> planes_;
 };
@@ -409,51 +445,34 @@ void DcScanDecoder::meetNext(std::size_t index)
     });
 }
 
-// Follows the true path from the first lane through the meeting points, turning the DC
-// differences into samples; false unless it holds exactly the frame's MCUs, all valid, inside the
-// stream.
-bool DcScanDecoder::stitch()
+// Follows the true path from the first lane through the meeting points into pieces of records;
+// false unless it holds exactly the frame's MCUs, all valid, inside the stream.
+bool DcScanDecoder::walk()
 {
-    for (int c = 0; c < components_; ++c)
-        planes_[std::size_t(c)].assign(
-            std::size_t(widthInBlocks_[std::size_t(c)]) * heightInBlocks_[std::size_t(c)], 0);
-    // libjpeg's 1×1 transform: (DC × q + 4) >> 3 around 128, its range table wrapping at 1024.
-    std::array<std::uint8_t, 1024> limit {};
-    for (int t = 0; t < 1024; ++t)
-        limit[std::size_t(t)] = std::uint8_t(t < 128 ? t + 128 : t < 512 ? 255 : t < 896 ? 0 : t - 896);
-    std::array<std::uint32_t, 3> predictor {};
-    std::uint64_t mcu = 0, mx = 0, my = 0;
+    pieces_.clear();
+    std::uint64_t mcu = 0;
     enum class Path { on, done, broken };
     // Records [from, end) of one run; the one at from was reached by the true path itself.
     const auto take = [&](const Records& records, std::size_t from) {
-        for (std::size_t r = from; r < records.starts.size(); ++r) {
-            if (r != from && (records.starts[r] & 1))
-                return Path::broken; // this path met a code that is none before it got here
+        const std::uint64_t first = mcu;
+        Path path = Path::on;
+        std::size_t r = from;
+        for (; r < records.starts.size(); ++r) {
+            if (r != from && (records.starts[r] & 1)) {
+                path = Path::broken; // this path met a code that is none before it got here
+                break;
+            }
             // The start after the last MCU: the MCUs must end in the stream's last byte, its padding
             // after them, as libjpeg, which counts more as extraneous data, expects.
-            if (mcu == mcuCount_)
-                return (records.starts[r] >> 1) + 8 > bitCount_ ? Path::done : Path::broken;
-            const std::int16_t* dc = records.dc.data() + r * std::size_t(blocksInMcu_);
-            for (int b = 0; b < blocksInMcu_; ++b) {
-                const auto c = std::size_t(blockComponent_[std::size_t(b)]);
-                predictor[c] += std::uint32_t(std::int32_t(dc[b]));
-                std::uint64_t col = mx, row = my;
-                if (interleaved_) {
-                    col = mx * std::uint64_t(h_[c]) + std::uint64_t(blockX_[std::size_t(b)]);
-                    row = my * std::uint64_t(v_[c]) + std::uint64_t(blockY_[std::size_t(b)]);
-                }
-                if (col < widthInBlocks_[c] && row < heightInBlocks_[c]) {
-                    const int value = int(std::int16_t(predictor[c])) * quant_[c];
-                    planes_[c][row * widthInBlocks_[c] + col] = limit[std::size_t(((value + 4) >> 3) & 1023)];
-                }
+            if (mcu == mcuCount_) {
+                path = (records.starts[r] >> 1) + 8 > bitCount_ ? Path::done : Path::broken;
+                break;
             }
             ++mcu;
-            if (++mx == mcusPerRow_) {
-                mx = 0;
-                ++my;
-            }
         }
-        return Path::on;
+        if (r > from)
+            pieces_.push_back({ &records, from, r, first });
+        return path;
     };
     std::size_t lane = 0, from = 0;
     for (;;) {
@@ -470,6 +489,62 @@ bool DcScanDecoder::stitch()
     }
 }
 
+// The DC differences turned into samples, a piece a thread: first each piece's sums, so that
+// every piece knows the predictors it starts from.
+bool DcScanDecoder::fillPlanes(int threads)
+{
+    for (int c = 0; c < components_; ++c)
+        planes_[std::size_t(c)].assign(
+            std::size_t(widthInBlocks_[std::size_t(c)]) * heightInBlocks_[std::size_t(c)], 0);
+    const std::size_t count = pieces_.size();
+    std::vector<std::array<std::uint32_t, 3>> predictors(count + 1);
+    const auto sum = [&](std::size_t i) {
+        const Piece& piece = pieces_[i];
+        std::array<std::uint32_t, 3> total {};
+        const std::int16_t* dc = piece.records->dc.data() + piece.from * std::size_t(blocksInMcu_);
+        const std::int16_t* end = piece.records->dc.data() + piece.to * std::size_t(blocksInMcu_);
+        for (; dc < end; dc += blocksInMcu_)
+            for (int b = 0; b < blocksInMcu_; ++b)
+                total[std::size_t(blockComponent_[std::size_t(b)])] += std::uint32_t(std::int32_t(dc[b]));
+        predictors[i + 1] = total;
+    };
+    if (!onThreads(count, threads, sum))
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            predictors[i + 1][c] += predictors[i][c];
+    // libjpeg's 1×1 transform: (DC × q + 4) >> 3 around 128, its range table wrapping at 1024.
+    std::array<std::uint8_t, 1024> limit {};
+    for (int t = 0; t < 1024; ++t)
+        limit[std::size_t(t)] = std::uint8_t(t < 128 ? t + 128 : t < 512 ? 255 : t < 896 ? 0 : t - 896);
+    const auto fill = [&](std::size_t i) {
+        const Piece& piece = pieces_[i];
+        std::array<std::uint32_t, 3> predictor = predictors[i];
+        std::uint64_t mx = piece.firstMcu % mcusPerRow_, my = piece.firstMcu / mcusPerRow_;
+        for (std::size_t r = piece.from; r < piece.to; ++r) {
+            const std::int16_t* dc = piece.records->dc.data() + r * std::size_t(blocksInMcu_);
+            for (int b = 0; b < blocksInMcu_; ++b) {
+                const auto c = std::size_t(blockComponent_[std::size_t(b)]);
+                predictor[c] += std::uint32_t(std::int32_t(dc[b]));
+                std::uint64_t col = mx, row = my;
+                if (interleaved_) {
+                    col = mx * std::uint64_t(h_[c]) + std::uint64_t(blockX_[std::size_t(b)]);
+                    row = my * std::uint64_t(v_[c]) + std::uint64_t(blockY_[std::size_t(b)]);
+                }
+                if (col < widthInBlocks_[c] && row < heightInBlocks_[c]) {
+                    const int value = int(std::int16_t(predictor[c])) * quant_[c];
+                    planes_[c][row * widthInBlocks_[c] + col] = limit[std::size_t(((value + 4) >> 3) & 1023)];
+                }
+            }
+            if (++mx == mcusPerRow_) {
+                mx = 0;
+                ++my;
+            }
+        }
+    };
+    return onThreads(count, threads, fill);
+}
+
 bool DcScanDecoder::decode(int laneCount)
 {
     lanes_.assign(std::size_t(laneCount), {});
@@ -479,43 +554,19 @@ bool DcScanDecoder::decode(int laneCount)
         lane.begin = bitCount_ * std::uint64_t(i) / std::uint64_t(laneCount);
         lane.end = i + 1 == laneCount ? bitCount_ + 1 : bitCount_ * std::uint64_t(i + 1) / std::uint64_t(laneCount);
     }
-    const auto onLanes = [&](std::size_t count, auto&& work) {
-        std::vector<std::thread> threads;
-        std::atomic<bool> outOfMemory { false };
-        const auto guarded = [&](std::size_t i) {
-            try {
-                work(i);
-            } catch (const std::bad_alloc&) {
-                outOfMemory = true;
-                abort_ = true;
-            }
-        };
-        try {
-            for (std::size_t i = 1; i < count; ++i)
-                threads.emplace_back(guarded, i);
-        } catch (...) {
-            abort_ = true; // no thread: everything else stops, the stream goes to libjpeg
-        }
-        if (count > 0)
-            guarded(0);
-        for (std::thread& t : threads)
-            t.join();
-        return !outOfMemory && !abort_;
+    const auto own = [&](std::size_t i) {
+        lanes_[i].own.starts.reserve(std::size_t(expected));
+        lanes_[i].own.dc.reserve(std::size_t(expected) * std::size_t(blocksInMcu_));
+        ownPart(i);
     };
-    if (!onLanes(lanes_.size(), [&](std::size_t i) {
-            lanes_[i].own.starts.reserve(std::size_t(expected));
-            lanes_[i].own.dc.reserve(std::size_t(expected) * std::size_t(blocksInMcu_));
-            ownPart(i);
-        }))
+    if (!onThreads(lanes_.size(), laneCount, own) || abort_)
         return false;
-    if (!onLanes(lanes_.size() - 1, [&](std::size_t i) { meetNext(i); }))
+    if (!onThreads(lanes_.size() - 1, laneCount, [&](std::size_t i) { meetNext(i); }) || abort_)
         return false;
-    if (stop_.stop_requested())
-        return false;
-    return stitch();
+    return !stop_.stop_requested() && walk() && fillPlanes(laneCount);
 }
 
-QImage DcScanDecoder::picture(const jpeg_decompress_struct& cinfo) const
+QImage DcScanDecoder::picture(const jpeg_decompress_struct& cinfo, int threads) const
 {
     const int width = int((cinfo.image_width + 7) / 8), height = int((cinfo.image_height + 7) / 8);
     if (components_ == 1) {
@@ -542,44 +593,105 @@ QImage DcScanDecoder::picture(const jpeg_decompress_struct& cinfo) const
         crG[std::size_t(i)] = -fix(0.71414) * x;
         cbG[std::size_t(i)] = -fix(0.34414) * x + kHalf;
     }
-    const auto clamp = [](int x) { return unsigned(std::clamp(x, 0, 255)); };
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* rows[3];
-        for (std::size_t c = 0; c < 3; ++c)
-            rows[c] = planes_[c].data() + std::size_t(y * v_[c] / maxV_) * widthInBlocks_[c];
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int luma = rows[0][x * h_[0] / maxH_];
-            const std::size_t cb = rows[1][x * h_[1] / maxH_], cr = rows[2][x * h_[2] / maxH_];
-            out[x] = 0xFF000000u | clamp(luma + crR[cr]) << 16 | clamp(luma + ((cbG[cb] + crG[cr]) >> kScaleBits)) << 8
-                | clamp(luma + cbB[cb]);
-        }
+    // Each output pixel x takes sample x >> shift of a component sampled below the maximum.
+    std::array<int, 3> shiftX {}, shiftY {};
+    for (std::size_t c = 0; c < 3; ++c) {
+        shiftX[c] = h_[c] < maxH_ ? 1 : 0;
+        shiftY[c] = v_[c] < maxV_ ? 1 : 0;
     }
+    std::array<std::uint8_t, 3 * 256> clampTable {};
+    for (int i = 0; i < 3 * 256; ++i)
+        clampTable[std::size_t(i)] = std::uint8_t(std::clamp(i - 256, 0, 255));
+    const std::uint8_t* clamp = clampTable.data() + 256; // luma plus any offset stays in [-256, 512)
+    const int bands = std::max(1, std::min(threads, height / 64));
+    const auto band = [&](std::size_t b) {
+        for (int y = height * int(b) / bands; y < height * int(b + 1) / bands; ++y) {
+            const std::uint8_t* rows[3];
+            for (std::size_t c = 0; c < 3; ++c)
+                rows[c] = planes_[c].data() + std::size_t(y >> shiftY[c]) * widthInBlocks_[c];
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int luma = rows[0][x >> shiftX[0]];
+                const std::size_t cb = rows[1][x >> shiftX[1]], cr = rows[2][x >> shiftX[2]];
+                out[x] = 0xFF000000u | unsigned(clamp[luma + crR[cr]]) << 16
+                    | unsigned(clamp[luma + ((cbG[cb] + crG[cr]) >> kScaleBits)]) << 8 | clamp[luma + cbB[cb]];
+            }
+        }
+    };
+    if (!onThreads(std::size_t(bands), threads, band))
+        return {};
     return image;
 }
 
 // The entropy-coded bytes from the scan's start to the marker that ends them, 0xFF00 unstuffed,
-// with zero padding; empty unless that marker is the end of the picture.
-std::vector<std::uint8_t> unstuffedScan(const std::uint8_t* begin, const std::uint8_t* end, std::uint64_t* bitCount)
+// with zero padding; empty unless that marker is the end of the picture. Parts of at least
+// chunkBytes are done on threads of their own: first where each part's first marker is and how
+// many stuffed bytes come before it, then each part copied to its place.
+std::vector<std::uint8_t> unstuffedScan(
+    const std::uint8_t* begin, const std::uint8_t* end, int threads, std::size_t chunkBytes, std::uint64_t* bitCount)
 {
-    std::vector<std::uint8_t> out;
-    out.reserve(std::size_t(end - begin) + kPadding);
-    const std::uint8_t* p = begin;
-    for (;;) {
-        const auto* ff = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, std::size_t(end - p)));
-        if (!ff || ff + 1 >= end)
-            return {};
-        out.insert(out.end(), p, ff);
-        if (ff[1] != 0) {
-            if (ff[1] != 0xD9)
-                return {};
-            break;
-        }
-        out.push_back(0xFF);
-        p = ff + 2;
+    struct Part {
+        const std::uint8_t* begin;
+        const std::uint8_t* end;
+        const std::uint8_t* marker = nullptr; // the 0xFF of the first marker in the part
+        std::size_t stuffed = 0; // 0xFF00 pairs before it
+        std::size_t offset = 0; // where the part goes in the unstuffed bytes
+    };
+    const auto size = std::size_t(end - begin);
+    const std::size_t count
+        = std::clamp<std::size_t>(size / std::max<std::size_t>(chunkBytes, 1), 1, std::size_t(threads));
+    std::vector<Part> parts;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* from = parts.empty() ? begin : parts.back().end;
+        const std::uint8_t* to = i + 1 == count ? end : std::max(from, begin + size * (i + 1) / count);
+        // No part ends in 0xFF, so every 0xFF has the byte after it in its own part.
+        while (to < end && to[-1] == 0xFF)
+            ++to;
+        parts.push_back({ from, to });
     }
-    *bitCount = std::uint64_t(out.size()) * 8;
-    out.resize(out.size() + kPadding, 0);
+    const auto find = [&](std::size_t i) {
+        Part& part = parts[i];
+        for (const std::uint8_t* p = part.begin; p < part.end;) {
+            const auto* ff = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, std::size_t(part.end - p)));
+            if (!ff)
+                break;
+            if (ff + 1 == end || ff[1] != 0) {
+                part.marker = ff;
+                break;
+            }
+            ++part.stuffed;
+            p = ff + 2;
+        }
+    };
+    if (!onThreads(parts.size(), threads, find))
+        return {};
+    std::size_t total = 0, used = 0;
+    for (Part& part : parts) {
+        part.offset = total;
+        total += std::size_t((part.marker ? part.marker : part.end) - part.begin) - part.stuffed;
+        ++used;
+        if (part.marker)
+            break;
+    }
+    const Part& last = parts[used - 1];
+    if (!last.marker || last.marker + 1 == end || last.marker[1] != 0xD9)
+        return {};
+    std::vector<std::uint8_t> out(total + kPadding, 0);
+    const auto copy = [&](std::size_t i) {
+        const Part& part = parts[i];
+        const std::uint8_t* stop = part.marker ? part.marker : part.end;
+        std::uint8_t* to = out.data() + part.offset;
+        for (const std::uint8_t* p = part.begin; p < stop;) {
+            const auto* ff = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, std::size_t(stop - p)));
+            const std::uint8_t* run = ff ? ff + 1 : stop; // a stuffed 0xFF is kept, its zero dropped
+            std::memcpy(to, p, std::size_t(run - p));
+            to += run - p;
+            p = ff ? ff + 2 : stop;
+        }
+    };
+    if (!onThreads(used, threads, copy))
+        return {};
+    *bitCount = std::uint64_t(total) * 8;
     return out;
 }
 
@@ -602,7 +714,8 @@ DcScan decodeDcScan(const jpeg_decompress_struct& cinfo, const uchar* data, qsiz
     std::uint64_t bitCount = 0;
     std::vector<std::uint8_t> bits;
     try {
-        bits = unstuffedScan(src->next_input_byte, src->next_input_byte + scanBytes, &bitCount);
+        bits = unstuffedScan(
+            src->next_input_byte, src->next_input_byte + scanBytes, lanes, std::size_t(chunk), &bitCount);
     } catch (const std::bad_alloc&) {
         return DcScan::declined;
     }
@@ -615,7 +728,7 @@ DcScan decodeDcScan(const jpeg_decompress_struct& cinfo, const uchar* data, qsiz
     try {
         if (!decoder.decode(lanes))
             return decoder.stopped() ? DcScan::stopped : DcScan::declined;
-        *image = decoder.picture(cinfo);
+        *image = decoder.picture(cinfo, lanes);
     } catch (const std::bad_alloc&) {
         return DcScan::declined;
     }
