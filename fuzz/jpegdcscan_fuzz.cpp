@@ -2,8 +2,8 @@
 // Any bytes as a JPEG through the eighth decoded from DC coefficients, on 1 to 8 threads with parts
 // as small as a byte, so that the parts' borders fall anywhere. The first byte picks the threads,
 // the rest is the file. Whatever the fast path decodes, libjpeg must decode at 1/8 without a
-// warning past the header, to the same pixels where no chroma is sampled 2×2 below luma, and one thread must give
-// what several give.
+// warning past the header, to the same pixels where no component is sampled 2×2 below another;
+// one thread must give what several give.
 #include "pictures/jpegdcscan.h"
 #include "scratch.h"
 
@@ -83,8 +83,12 @@ DcScan fast(const std::uint8_t* data, std::size_t size, int threads, QImage* ima
     if (readHeader(&cinfo, &err, data, size)) {
         outcome = decodeDcScan(
             cinfo, data, qsizetype(size), image, {}, { .threads = threads, .chunkBytes = 1, .requireParallel = false });
-        *exact = cinfo.num_components == 1 || cinfo.comp_info[1].h_samp_factor * 2 != cinfo.max_h_samp_factor
-            || cinfo.comp_info[1].v_samp_factor * 2 != cinfo.max_v_samp_factor;
+        // libjpeg decodes a component at half the maximum sampling both ways with its 2×2
+        // transform, where the fast path repeats the DC.
+        for (int c = 0; c < cinfo.num_components && cinfo.num_components > 1; ++c)
+            if (cinfo.comp_info[c].h_samp_factor * 2 == cinfo.max_h_samp_factor
+                && cinfo.comp_info[c].v_samp_factor * 2 == cinfo.max_v_samp_factor)
+                *exact = false;
     }
     jpeg_destroy_decompress(&cinfo);
     return outcome;

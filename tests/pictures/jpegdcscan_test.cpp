@@ -117,7 +117,7 @@ double psnr(const QImage& a, const QImage& b)
     return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-// Exact where no chroma is sampled 2×2 below luma (libjpeg's reduced transform differs there).
+// Exact where no component is sampled 2×2 below another (libjpeg's 2×2 transform differs there).
 void expectLikeLibjpeg(const QImage& fast, const QImage& reference, double minPsnr)
 {
     ASSERT_EQ(fast.format(), reference.format());
