@@ -70,6 +70,11 @@ if command -v convert >/dev/null; then
   done
   convert -size 37x19 gradient: -quality 90 -colorspace Gray "$tmp/g.jpg" &&
     { printf '\x03'; cat "$tmp/g.jpg"; } >"$seeds/jpegdcscan/grey.jpg"
+  if command -v cjpeg >/dev/null; then
+    convert -size 45x27 plasma:fractal -seed 7 "ppm:$tmp/p.ppm" &&
+      cjpeg -restart 2 -sample 2x2 "$tmp/p.ppm" >"$tmp/r.jpg" &&
+      { printf '\x04'; cat "$tmp/r.jpg"; } >"$seeds/jpegdcscan/restarts.jpg"
+  fi
   rm -rf "$tmp"
 fi
 for f in "${VORUNDEL_CORPUS_DIR:-../shared/corpus}"/pictures/jpeg/*.jpg; do

@@ -21,7 +21,7 @@ namespace {
 // must be walked over, which is what the threads share: each starts in its own part of the stream
 // as if an MCU began there, and the paths of neighbouring parts meet, since a Huffman decoder that
 // starts at a wrong bit soon falls into step with the true one, and from the same MCU start on
-// both decode the same.
+// both decode the same. A scan with restart markers needs no guess: its intervals are shared out.
 
 constexpr int kLookupBits = 9;
 constexpr int kMaxBlocksInMcu = 10; // libjpeg's limit
@@ -181,15 +181,21 @@ struct Lane {
 
 class DcScanDecoder {
 public:
-    DcScanDecoder(const std::uint8_t* bits, std::uint64_t bitCount, std::stop_token stop)
-        : buf_(bits)
-        , bitCount_(bitCount)
-        , stop_(std::move(stop))
+    explicit DcScanDecoder(std::stop_token stop)
+        : stop_(std::move(stop))
     {
     }
 
     // Set up from the header; false where the fast path does not apply.
     bool setUp(const jpeg_decompress_struct& cinfo);
+    unsigned restartInterval() const { return restartInterval_; }
+    // The unstuffed scan and, with restarts, where each interval after the first begins (bytes).
+    void setStream(const std::uint8_t* bits, std::uint64_t bitCount, std::vector<std::uint64_t> restarts)
+    {
+        buf_ = bits;
+        bitCount_ = bitCount;
+        restarts_ = std::move(restarts);
+    }
     // Decodes on `lanes` threads; false when stopped or when the stream is not exactly valid.
     bool decode(int lanes);
     bool stopped() const { return stop_.stop_requested(); }
@@ -217,11 +223,15 @@ private:
     void ownPart(std::size_t lane);
     void meetNext(std::size_t lane);
     bool walk();
+    bool decodeIntervals(int threads);
     bool fillPlanes(int threads);
 
-    const std::uint8_t* buf_;
-    std::uint64_t bitCount_;
+    const std::uint8_t* buf_ = nullptr;
+    std::uint64_t bitCount_ = 0;
     std::stop_token stop_;
+    unsigned restartInterval_ = 0; // MCUs
+    std::vector<std::uint64_t> restarts_;
+    std::vector<Records> intervalRuns_; // with restarts, the MCUs of a run of intervals each
     std::atomic<bool> abort_ { false };
 
     std::array<HuffTable, 4> dcTables_ {}, acTables_ {};
@@ -250,8 +260,9 @@ private:
 
 bool DcScanDecoder::setUp(const jpeg_decompress_struct& cinfo)
 {
-    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8 || cinfo.restart_interval != 0)
+    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8)
         return false;
+    restartInterval_ = cinfo.restart_interval;
     if (cinfo.Ss != 0 || cinfo.Se != DCTSIZE2 - 1 || cinfo.Ah != 0 || cinfo.Al != 0)
         return false;
     const bool grey = cinfo.num_components == 1 && cinfo.jpeg_color_space == JCS_GRAYSCALE;
@@ -489,6 +500,52 @@ bool DcScanDecoder::walk()
     }
 }
 
+// With restarts every interval begins at a byte of its own with the predictors at zero: runs of
+// whole intervals go to the threads as they are, nothing to guess. Each interval must hold its
+// MCUs exactly, up to the padding before its marker.
+bool DcScanDecoder::decodeIntervals(int threads)
+{
+    const std::uint64_t interval = restartInterval_;
+    const std::uint64_t intervals = (mcuCount_ + interval - 1) / interval;
+    if (restarts_.size() + 1 != intervals)
+        return false;
+    const auto runs = std::size_t(std::min<std::uint64_t>(intervals, std::uint64_t(threads) * 4));
+    intervalRuns_.assign(runs, {});
+    std::atomic<bool> broken { false };
+    const auto decodeRun = [&](std::size_t i) {
+        const std::uint64_t first = intervals * i / runs, last = intervals * (i + 1) / runs;
+        Records& records = intervalRuns_[i];
+        records.dc.reserve(std::size_t(std::min(mcuCount_, (last - first) * interval)) * std::size_t(blocksInMcu_));
+        for (std::uint64_t k = first; k < last; ++k) {
+            if (broken.load(std::memory_order_relaxed) || stop_.stop_requested()) {
+                broken = true;
+                return;
+            }
+            std::uint64_t pos = k == 0 ? 0 : restarts_[std::size_t(k - 1)] * 8;
+            const std::uint64_t end = k + 1 < intervals ? restarts_[std::size_t(k)] * 8 : bitCount_;
+            for (std::uint64_t m = std::min(interval, mcuCount_ - k * interval); m > 0; --m) {
+                const std::size_t at = records.dc.size();
+                records.dc.resize(at + std::size_t(blocksInMcu_));
+                if (!decodeMcu(pos, records.dc.data() + at) || pos > end) {
+                    broken = true;
+                    return;
+                }
+            }
+            if (end - pos >= 8) {
+                broken = true; // more than padding before the marker: libjpeg warns of it
+                return;
+            }
+        }
+    };
+    if (!onThreads(runs, threads, decodeRun) || broken)
+        return false;
+    pieces_.clear();
+    for (std::size_t i = 0; i < runs; ++i)
+        pieces_.push_back({ &intervalRuns_[i], 0, intervalRuns_[i].dc.size() / std::size_t(blocksInMcu_),
+            intervals * i / runs * interval });
+    return fillPlanes(threads);
+}
+
 // The DC differences turned into samples, a piece a thread: first each piece's sums, so that
 // every piece knows the predictors it starts from.
 bool DcScanDecoder::fillPlanes(int threads)
@@ -508,7 +565,7 @@ bool DcScanDecoder::fillPlanes(int threads)
                 total[std::size_t(blockComponent_[std::size_t(b)])] += std::uint32_t(std::int32_t(dc[b]));
         predictors[i + 1] = total;
     };
-    if (!onThreads(count, threads, sum))
+    if (!restartInterval_ && !onThreads(count, threads, sum))
         return false;
     for (std::size_t i = 0; i < count; ++i)
         for (std::size_t c = 0; c < 3; ++c)
@@ -521,7 +578,12 @@ bool DcScanDecoder::fillPlanes(int threads)
         const Piece& piece = pieces_[i];
         std::array<std::uint32_t, 3> predictor = predictors[i];
         std::uint64_t mx = piece.firstMcu % mcusPerRow_, my = piece.firstMcu / mcusPerRow_;
+        unsigned untilRestart = restartInterval_; // pieces of intervals begin at a restart
         for (std::size_t r = piece.from; r < piece.to; ++r) {
+            if (restartInterval_ && untilRestart-- == 0) {
+                predictor = {};
+                untilRestart = restartInterval_ - 1;
+            }
             const std::int16_t* dc = piece.records->dc.data() + r * std::size_t(blocksInMcu_);
             for (int b = 0; b < blocksInMcu_; ++b) {
                 const auto c = std::size_t(blockComponent_[std::size_t(b)]);
@@ -547,6 +609,8 @@ bool DcScanDecoder::fillPlanes(int threads)
 
 bool DcScanDecoder::decode(int laneCount)
 {
+    if (restartInterval_)
+        return decodeIntervals(laneCount);
     lanes_.assign(std::size_t(laneCount), {});
     const std::uint64_t expected = mcuCount_ / std::uint64_t(laneCount) + 1024;
     for (int i = 0; i < laneCount; ++i) {
@@ -627,15 +691,17 @@ QImage DcScanDecoder::picture(const jpeg_decompress_struct& cinfo, int threads) 
 // with zero padding; empty unless that marker is the end of the picture. Parts of at least
 // chunkBytes are done on threads of their own: first where each part's first marker is and how
 // many stuffed bytes come before it, then each part copied to its place.
-std::vector<std::uint8_t> unstuffedScan(
-    const std::uint8_t* begin, const std::uint8_t* end, int threads, std::size_t chunkBytes, std::uint64_t* bitCount)
+std::vector<std::uint8_t> unstuffedScan(const std::uint8_t* begin, const std::uint8_t* end, int threads,
+    std::size_t chunkBytes, bool restarts, std::uint64_t* bitCount, std::vector<std::uint64_t>* restartOffsets)
 {
     struct Part {
-        const std::uint8_t* begin;
-        const std::uint8_t* end;
+        const std::uint8_t* begin = nullptr;
+        const std::uint8_t* end = nullptr;
         const std::uint8_t* marker = nullptr; // the 0xFF of the first marker in the part
         std::size_t stuffed = 0; // 0xFF00 pairs before it
+        std::vector<std::uint8_t> restartCodes; // of the restart markers before it, when expected
         std::size_t offset = 0; // where the part goes in the unstuffed bytes
+        std::vector<std::uint64_t> restartOffsets; // where the intervals after those markers begin
     };
     const auto size = std::size_t(end - begin);
     const std::size_t count
@@ -647,7 +713,10 @@ std::vector<std::uint8_t> unstuffedScan(
         // No part ends in 0xFF, so every 0xFF has the byte after it in its own part.
         while (to < end && to[-1] == 0xFF)
             ++to;
-        parts.push_back({ from, to });
+        Part part;
+        part.begin = from;
+        part.end = to;
+        parts.push_back(std::move(part));
     }
     const auto find = [&](std::size_t i) {
         Part& part = parts[i];
@@ -655,6 +724,11 @@ std::vector<std::uint8_t> unstuffedScan(
             const auto* ff = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, std::size_t(part.end - p)));
             if (!ff)
                 break;
+            if (ff + 1 < end && restarts && (ff[1] & 0xF8) == 0xD0) {
+                part.restartCodes.push_back(ff[1]);
+                p = ff + 2;
+                continue;
+            }
             if (ff + 1 == end || ff[1] != 0) {
                 part.marker = ff;
                 break;
@@ -665,10 +739,14 @@ std::vector<std::uint8_t> unstuffedScan(
     };
     if (!onThreads(parts.size(), threads, find))
         return {};
-    std::size_t total = 0, used = 0;
+    std::size_t total = 0, used = 0, markers = 0;
     for (Part& part : parts) {
         part.offset = total;
-        total += std::size_t((part.marker ? part.marker : part.end) - part.begin) - part.stuffed;
+        total += std::size_t((part.marker ? part.marker : part.end) - part.begin) - part.stuffed
+            - 2 * part.restartCodes.size();
+        for (const std::uint8_t code : part.restartCodes)
+            if (code != 0xD0 + markers++ % 8)
+                return {}; // a restart out of turn: libjpeg resynchronises, with a warning
         ++used;
         if (part.marker)
             break;
@@ -678,19 +756,26 @@ std::vector<std::uint8_t> unstuffedScan(
         return {};
     std::vector<std::uint8_t> out(total + kPadding, 0);
     const auto copy = [&](std::size_t i) {
-        const Part& part = parts[i];
+        Part& part = parts[i];
         const std::uint8_t* stop = part.marker ? part.marker : part.end;
         std::uint8_t* to = out.data() + part.offset;
         for (const std::uint8_t* p = part.begin; p < stop;) {
             const auto* ff = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, std::size_t(stop - p)));
-            const std::uint8_t* run = ff ? ff + 1 : stop; // a stuffed 0xFF is kept, its zero dropped
+            const bool restart = ff && ff[1] != 0;
+            // A stuffed 0xFF is kept and its zero dropped; a restart marker is dropped whole.
+            const std::uint8_t* run = ff ? ff + (restart ? 0 : 1) : stop;
             std::memcpy(to, p, std::size_t(run - p));
             to += run - p;
+            if (restart)
+                part.restartOffsets.push_back(std::uint64_t(to - out.data()));
             p = ff ? ff + 2 : stop;
         }
     };
     if (!onThreads(used, threads, copy))
         return {};
+    restartOffsets->clear();
+    for (std::size_t i = 0; i < used; ++i)
+        restartOffsets->insert(restartOffsets->end(), parts[i].restartOffsets.begin(), parts[i].restartOffsets.end());
     *bitCount = std::uint64_t(total) * 8;
     return out;
 }
@@ -711,20 +796,22 @@ DcScan decodeDcScan(const jpeg_decompress_struct& cinfo, const uchar* data, qsiz
     if (options.requireParallel && lanes < 2)
         return DcScan::declined;
 
+    DcScanDecoder decoder(stop);
+    if (!decoder.setUp(cinfo))
+        return DcScan::declined;
     std::uint64_t bitCount = 0;
     std::vector<std::uint8_t> bits;
+    std::vector<std::uint64_t> restarts;
     try {
-        bits = unstuffedScan(
-            src->next_input_byte, src->next_input_byte + scanBytes, lanes, std::size_t(chunk), &bitCount);
+        bits = unstuffedScan(src->next_input_byte, src->next_input_byte + scanBytes, lanes, std::size_t(chunk),
+            decoder.restartInterval() > 0, &bitCount, &restarts);
     } catch (const std::bad_alloc&) {
         return DcScan::declined;
     }
     if (bits.empty())
         return DcScan::declined;
     lanes = int(std::clamp<std::uint64_t>(bitCount / 8 / std::uint64_t(chunk), 1, std::uint64_t(lanes)));
-    DcScanDecoder decoder(bits.data(), bitCount, stop);
-    if (!decoder.setUp(cinfo))
-        return DcScan::declined;
+    decoder.setStream(bits.data(), bitCount, std::move(restarts));
     try {
         if (!decoder.decode(lanes))
             return decoder.stopped() ? DcScan::stopped : DcScan::declined;

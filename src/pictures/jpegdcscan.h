@@ -19,11 +19,12 @@ struct DcScanOptions {
 enum class DcScan { decoded, declined, stopped };
 
 // cinfo has just read the header of data (jpeg_read_header) and is left as it is. A grey or YCbCr
-// baseline picture with one scan, no restarts and sampling factors of 1 or 2 comes out of its DC
-// coefficients at libjpeg's 1/8 size and format: grey exactly as libjpeg gives it, colour with
-// chroma at its own resolution where libjpeg's reduced transform would add detail. Everything
-// else, and every stream that is not exactly valid to its end (where libjpeg would warn, guess or
-// fail), is declined so the caller decodes it with libjpeg.
+// baseline picture with one scan, restarts or none, and sampling factors of 1 or 2 comes out of
+// its DC coefficients at libjpeg's 1/8 size and format: grey exactly as libjpeg gives it, colour
+// too but where a component is sampled 2×2 below another, whose DC is repeated where libjpeg's
+// 2×2 transform would add detail. Everything else, and every stream that is not exactly valid to
+// its end (where libjpeg would warn, guess or fail), is declined so the caller decodes it with
+// libjpeg.
 DcScan decodeDcScan(const jpeg_decompress_struct& cinfo, const uchar* data, qsizetype size, QImage* image,
     std::stop_token stop = {}, const DcScanOptions& options = {});
 

@@ -137,7 +137,7 @@ JSAMPLE pageSample(int x, int y, int channel)
     return JSAMPLE(std::clamp(int(stroke ? 40 + 20 * channel : paper) + int(grain), 0, 255));
 }
 
-QByteArray pageJpeg(int width, int height, int components, int lumaH, int lumaV, int quality = 90)
+QByteArray pageJpeg(int width, int height, int components, int lumaH, int lumaV, int quality = 90, int restart = 0)
 {
     return encodeJpeg(width, height, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB,
         [&](int y, JSAMPLE* row) {
@@ -145,12 +145,15 @@ QByteArray pageJpeg(int width, int height, int components, int lumaH, int lumaV,
                 for (int c = 0; c < components; ++c)
                     row[x * components + c] = pageSample(x, y, c);
         },
-        { .quality = quality, .lumaH = lumaH, .lumaV = lumaV });
+        { .quality = quality, .lumaH = lumaH, .lumaV = lumaV, .adjust = [=](jpeg_compress_struct* cinfo) {
+             cinfo->restart_interval = unsigned(restart);
+         } });
 }
 
 struct GeneratedCase {
     const char* name;
     int width, height, components, lumaH, lumaV;
+    int restart = 0; // MCUs an interval
 };
 
 // Odd sizes leave partial MCUs and blocks that only pad the last MCU of a row or column.
@@ -165,6 +168,9 @@ const GeneratedCase kGenerated[] = {
     { "440_45x50", 45, 50, 3, 1, 2 },
     { "420_16x16", 16, 16, 3, 2, 2 },
     { "420_257x131", 257, 131, 3, 2, 2 },
+    { "grey_restart1_45x33", 45, 33, 1, 1, 1, 1 },
+    { "422_restart5_61x40", 61, 40, 3, 2, 1, 5 },
+    { "420_restart7_257x131", 257, 131, 3, 2, 2, 7 },
 };
 
 class PictureDcScanGenerated : public testing::TestWithParam<GeneratedCase> { };
@@ -174,7 +180,7 @@ class PictureDcScanGenerated : public testing::TestWithParam<GeneratedCase> { };
 TEST_P(PictureDcScanGenerated, MatchesLibjpegOnAnyNumberOfThreads)
 {
     const GeneratedCase& c = GetParam();
-    const QByteArray jpeg = pageJpeg(c.width, c.height, c.components, c.lumaH, c.lumaV);
+    const QByteArray jpeg = pageJpeg(c.width, c.height, c.components, c.lumaH, c.lumaV, 90, c.restart);
     const Reference ref = libjpegEighth(jpeg);
     ASSERT_FALSE(ref.warned || ref.failed);
     const Fast one = fastEighth(jpeg, 1);
@@ -209,7 +215,6 @@ TEST(PictureDcScan, DeclinesWhatIsNotOneBaselineScan)
     };
     const Case cases[] = {
         { "progressive", special(3, JCS_RGB, [](jpeg_compress_struct* c) { jpeg_simple_progression(c); }) },
-        { "restart interval", special(1, JCS_GRAYSCALE, [](jpeg_compress_struct* c) { c->restart_interval = 2; }) },
         { "arithmetic", special(3, JCS_RGB, [](jpeg_compress_struct* c) { c->arith_code = TRUE; }) },
         { "RGB stored as RGB", special(3, JCS_RGB, [](jpeg_compress_struct* c) { jpeg_set_colorspace(c, JCS_RGB); }) },
         { "CMYK", special(4, JCS_CMYK, [](jpeg_compress_struct*) {}) },
@@ -243,6 +248,7 @@ TEST(PictureDcScan, DamagedStreamsGoToLibjpegUnlessDecodedAlike)
         { "grey", pageJpeg(90, 70, 1, 1, 1), kExact },
         { "444", pageJpeg(41, 35, 3, 1, 1), kExact },
         { "420", pageJpeg(73, 49, 3, 2, 2), kMinDamagedColourPsnr },
+        { "grey with restarts", pageJpeg(70, 50, 1, 1, 1, 90, 3), kExact },
     };
     for (const Base& base : bases) {
         SCOPED_TRACE(base.name);
@@ -327,26 +333,35 @@ const CorpusCase kCorpus[] = {
     { "194531363df5b73f59c4c0517422f917.jpg", false }, // no scan
     { "32d08f4a5eb10332506ebedbb9bc7257.jpg", false }, // cut short: no end marker
     { "40bb78b1ac031125a6d8466b374962a8.jpg", false }, // libjpeg fails on its header
-    { "LinnSequencer.jpg", true }, { "MR4.jpg", false }, // lossless
+    { "LinnSequencer.jpg", true }, // 4:4:4
+    { "MR4.jpg", false }, // lossless
     { "baiona_cmyk.jpg", false }, // CMYK
-    { "baiona_color.jpg", true }, { "congress.jpg", true },
+    { "baiona_color.jpg", true }, // 4:4:4
+    { "congress.jpg", true }, // 4:2:0
     { "derive-huffman-codes-overflow.jpg", false }, // a table libjpeg refuses
     { "empty.jpg", false }, // empty
     { "extraneous-bytes-after-sos.jpg", false }, // bytes libjpeg warns of
-    { "graph-paper-ink-only.jpg", true }, { "grayscale_24x16_sampling2x2.jpg", true },
-    { "hopper_16bit_qtables.jpg", true }, { "hopper_orientation_6.jpg", true },
+    { "graph-paper-ink-only.jpg", true }, // 4:2:0
+    { "grayscale_24x16_sampling2x2.jpg", true }, // grey, sampled 2x2
+    { "hopper_16bit_qtables.jpg", true }, // 16-bit quantisers
+    { "hopper_orientation_6.jpg", true }, // 4:2:0
     { "icc_profile_big.jpg", false }, // progressive
     { "mjpeg.jpg", false }, // Huffman tables left to the decoder
-    { "non-interleaved-mcu.jpg", false }, // progressive, restarts
-    { "notesA1.jpg", true }, { "notesB1.jpg", true }, { "photoshop-200dpi.jpg", false }, // restart interval
+    { "non-interleaved-mcu.jpg", false }, // progressive
+    { "notesA1.jpg", true }, // 4:2:0
+    { "notesB1.jpg", true }, // 4:2:0
+    { "photoshop-200dpi.jpg", true }, // 4:4:4, restarts every 25 MCUs
     { "pil_sample_cmyk.jpg", false }, // CMYK
     { "progressive-missing-dc.jpg", false }, // progressive
     { "progressive3.jpg", false }, // progressive
-    { "restarts.jpg", false }, // restart interval
+    { "restarts.jpg", true }, // 4:4:4, restarts every 5 MCUs
     { "rgb.jpg", false }, // RGB
-    { "sugarshack_bad_mpo_header.jpg", true }, { "testimgari.jpg", false }, // arithmetic coding
-    { "testimggray.jpg", true }, { "testimgp.jpg", false }, // progressive
-    { "testorig.jpg", true }, { "testorig12.jpg", false }, // 12-bit
+    { "sugarshack_bad_mpo_header.jpg", true }, // 4:2:2
+    { "testimgari.jpg", false }, // arithmetic coding
+    { "testimggray.jpg", true }, // grey
+    { "testimgp.jpg", false }, // progressive
+    { "testorig.jpg", true }, // 4:2:0
+    { "testorig12.jpg", false }, // 12-bit
     { "truncated_jpeg.jpg", false }, // cut short
     { "ycck.jpg", false }, // YCCK
 };
