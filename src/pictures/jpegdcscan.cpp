@@ -23,7 +23,7 @@ namespace {
 // starts at a wrong bit soon falls into step with the true one, and from the same MCU start on
 // both decode the same. A scan with restart markers needs no guess: its intervals are shared out.
 
-constexpr int kLookupBits = 9;
+constexpr int kLookupBits = 11;
 constexpr int kMaxBlocksInMcu = 10; // libjpeg's limit
 constexpr int kMaxBlockBits = 64 * 31; // 64 symbols of at most 16 code and 15 extra bits
 // Zero bytes after the stream, so a block read from any bit before its end stays in the buffer.
@@ -166,6 +166,15 @@ int slowSymbol(const HuffTable& table, std::uint64_t bits, int* length)
 struct Records {
     std::vector<std::uint64_t> starts;
     std::vector<std::int16_t> dc;
+    std::size_t size = 0; // the vectors are grown ahead, a batch at a time
+    void makeRoom(std::size_t more, int blocksInMcu)
+    {
+        if (starts.size() < size + more) {
+            const std::size_t grown = std::max(size + more, starts.size() * 2);
+            starts.resize(grown);
+            dc.resize(grown * std::size_t(blocksInMcu));
+        }
+    }
 };
 
 struct Lane {
@@ -386,22 +395,23 @@ bool DcScanDecoder::run(
     Lane& lane, Records& records, std::uint64_t& pos, std::uint64_t mcuLimit, bool truePath, Until until)
 {
     bool& restarted = lane.restarted;
-    for (unsigned n = 1;; ++n) {
-        if (n % kBatch == 0 && (stop_.stop_requested() || abort_.load(std::memory_order_relaxed)))
-            return false;
+    for (unsigned n = 0;; ++n) {
+        if (n % kBatch == 0) {
+            if (n > 0 && (stop_.stop_requested() || abort_.load(std::memory_order_relaxed)))
+                return false;
+            records.makeRoom(kBatch, blocksInMcu_);
+        }
         if (pos > bitCount_ || until(pos))
             return true;
         // A lane holds no more true MCUs than the frame has; more is a stream libjpeg should see.
-        if (records.starts.size() > mcuCount_ + kBatch) {
+        if (records.size > mcuCount_ + kBatch) {
             abort_ = true;
             return false;
         }
-        records.starts.push_back(pos << 1 | (restarted ? 1 : 0));
-        if (records.starts.size() > mcuLimit)
+        records.starts[records.size++] = pos << 1 | (restarted ? 1 : 0);
+        if (records.size > mcuLimit)
             return true; // the start after the frame's last MCU
-        const std::size_t at = records.dc.size();
-        records.dc.resize(at + std::size_t(blocksInMcu_));
-        restarted = !decodeMcu(pos, records.dc.data() + at);
+        restarted = !decodeMcu(pos, records.dc.data() + (records.size - 1) * std::size_t(blocksInMcu_));
         if (restarted) {
             if (truePath) {
                 abort_ = true; // the stream is damaged: libjpeg decodes it
@@ -409,8 +419,7 @@ bool DcScanDecoder::run(
             }
             // Not a code here, so not an MCU start: on from the next bit, the same way on every
             // thread, so that paths which meet stay together.
-            records.starts.pop_back();
-            records.dc.resize(at);
+            --records.size;
             ++pos;
         }
     }
@@ -430,21 +439,21 @@ void DcScanDecoder::ownPart(std::size_t index)
 void DcScanDecoder::meetNext(std::size_t index)
 {
     Lane& lane = lanes_[index];
-    if (index == 0 && lane.own.starts.size() > mcuCount_)
+    if (index == 0 && lane.own.size > mcuCount_)
         return;
     std::size_t other = index + 1, at = 0;
     const auto meets = [&](std::uint64_t start) {
         for (; other < lanes_.size(); ++other, at = 0) {
-            const std::vector<std::uint64_t>& starts = lanes_[other].own.starts;
-            while (at < starts.size() && (starts[at] >> 1) < start)
+            const Records& records = lanes_[other].own;
+            while (at < records.size && (records.starts[at] >> 1) < start)
                 ++at;
-            if (at < starts.size())
-                return (starts[at] >> 1) == start;
+            if (at < records.size)
+                return (records.starts[at] >> 1) == start;
         }
         return false;
     };
     std::uint64_t pos = lane.resume;
-    const std::uint64_t limit = index == 0 ? mcuCount_ - lane.own.starts.size() : UINT64_MAX;
+    const std::uint64_t limit = index == 0 ? mcuCount_ - lane.own.size : UINT64_MAX;
     run(lane, lane.tail, pos, limit, index == 0, [&](std::uint64_t start) {
         if (!meets(start))
             return false;
@@ -468,7 +477,7 @@ bool DcScanDecoder::walk()
         const std::uint64_t first = mcu;
         Path path = Path::on;
         std::size_t r = from;
-        for (; r < records.starts.size(); ++r) {
+        for (; r < records.size; ++r) {
             if (r != from && (records.starts[r] & 1)) {
                 path = Path::broken; // this path met a code that is none before it got here
                 break;
@@ -489,7 +498,7 @@ bool DcScanDecoder::walk()
     for (;;) {
         const Lane& l = lanes_[lane];
         Path path = take(l.own, from);
-        if (path == Path::on && !l.tail.starts.empty())
+        if (path == Path::on && l.tail.size > 0)
             path = (l.tail.starts[0] & 1) ? Path::broken : take(l.tail, 0);
         if (path != Path::on)
             return path == Path::done;
@@ -515,7 +524,7 @@ bool DcScanDecoder::decodeIntervals(int threads)
     const auto decodeRun = [&](std::size_t i) {
         const std::uint64_t first = intervals * i / runs, last = intervals * (i + 1) / runs;
         Records& records = intervalRuns_[i];
-        records.dc.reserve(std::size_t(std::min(mcuCount_, (last - first) * interval)) * std::size_t(blocksInMcu_));
+        records.makeRoom(std::size_t(std::min(mcuCount_, (last - first) * interval)), blocksInMcu_);
         for (std::uint64_t k = first; k < last; ++k) {
             if (broken.load(std::memory_order_relaxed) || stop_.stop_requested()) {
                 broken = true;
@@ -524,9 +533,7 @@ bool DcScanDecoder::decodeIntervals(int threads)
             std::uint64_t pos = k == 0 ? 0 : restarts_[std::size_t(k - 1)] * 8;
             const std::uint64_t end = k + 1 < intervals ? restarts_[std::size_t(k)] * 8 : bitCount_;
             for (std::uint64_t m = std::min(interval, mcuCount_ - k * interval); m > 0; --m) {
-                const std::size_t at = records.dc.size();
-                records.dc.resize(at + std::size_t(blocksInMcu_));
-                if (!decodeMcu(pos, records.dc.data() + at) || pos > end) {
+                if (!decodeMcu(pos, records.dc.data() + records.size++ * std::size_t(blocksInMcu_)) || pos > end) {
                     broken = true;
                     return;
                 }
@@ -541,8 +548,7 @@ bool DcScanDecoder::decodeIntervals(int threads)
         return false;
     pieces_.clear();
     for (std::size_t i = 0; i < runs; ++i)
-        pieces_.push_back({ &intervalRuns_[i], 0, intervalRuns_[i].dc.size() / std::size_t(blocksInMcu_),
-            intervals * i / runs * interval });
+        pieces_.push_back({ &intervalRuns_[i], 0, intervalRuns_[i].size, intervals * i / runs * interval });
     return fillPlanes(threads);
 }
 
@@ -619,8 +625,7 @@ bool DcScanDecoder::decode(int laneCount)
         lane.end = i + 1 == laneCount ? bitCount_ + 1 : bitCount_ * std::uint64_t(i + 1) / std::uint64_t(laneCount);
     }
     const auto own = [&](std::size_t i) {
-        lanes_[i].own.starts.reserve(std::size_t(expected));
-        lanes_[i].own.dc.reserve(std::size_t(expected) * std::size_t(blocksInMcu_));
+        lanes_[i].own.makeRoom(std::size_t(expected), blocksInMcu_);
         ownPart(i);
     };
     if (!onThreads(lanes_.size(), laneCount, own) || abort_)
