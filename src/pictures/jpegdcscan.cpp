@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -209,7 +208,6 @@ public:
     bool decode(int lanes);
     bool stopped() const { return stop_.stop_requested(); }
     QImage picture(const jpeg_decompress_struct& cinfo, int threads) const;
-    std::uint64_t mcuCount() const { return mcuCount_; }
 
 private:
     struct Block {
