@@ -25,8 +25,9 @@ namespace {
 constexpr int kLookupBits = 11;
 constexpr int kMaxBlocksInMcu = 10; // libjpeg's limit
 constexpr int kMaxBlockBits = 64 * 31; // 64 symbols of at most 16 code and 15 extra bits
-// Zero bytes after the stream, so a block read from any bit before its end stays in the buffer.
-constexpr std::size_t kPadding = kMaxBlocksInMcu * kMaxBlockBits / 8 + 16;
+// Zero bytes after the stream, so an MCU read from any bit before its end stays in the buffer,
+// with the 16 bytes the bit reader may load ahead of its position.
+constexpr std::size_t kPadding = kMaxBlocksInMcu * kMaxBlockBits / 8 + 32;
 constexpr unsigned kBatch = 1024; // MCUs between looks at the stop token
 constexpr int kMaxThreads = 8;
 
@@ -338,22 +339,29 @@ bool DcScanDecoder::setUp(const jpeg_decompress_struct& cinfo)
 
 bool DcScanDecoder::decodeMcu(std::uint64_t& pos, std::int16_t* dc) const
 {
-    std::uint64_t word = peek(pos);
-    int left = 64 - int(pos & 7);
+    // The bits from pos on, at the top of word, at least 56 of them after every refill: one load
+    // a symbol and no branch on how many are left.
+    const std::uint8_t* next = buf_ + (pos >> 3);
+    std::uint64_t word = 0;
+    int count = 0;
+    const auto refill = [&] {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, next, sizeof bytes);
+        word |= __builtin_bswap64(bytes) >> count;
+        next += (63 - count) >> 3;
+        count |= 56;
+    };
+    refill();
+    word <<= pos & 7;
+    count -= int(pos & 7);
     const auto consume = [&](int n) {
         word <<= n;
-        left -= n;
-        pos += std::uint64_t(n);
+        count -= n;
     };
-    const auto ensure = [&] {
-        if (left < 32) {
-            word = peek(pos);
-            left = 64 - int(pos & 7);
-        }
-    };
+    const auto at = [&] { return std::uint64_t(next - buf_) * 8 - std::uint64_t(count); };
     for (int b = 0; b < blocksInMcu_; ++b) {
         const Block& block = blocks_[std::size_t(b)];
-        ensure();
+        refill();
         std::uint16_t entry = block.dc->fast[word >> (64 - kLookupBits)];
         int size, codeLength;
         if (entry) {
@@ -361,8 +369,10 @@ bool DcScanDecoder::decodeMcu(std::uint64_t& pos, std::int16_t* dc) const
             codeLength = (entry & 0xFF) - size;
         } else {
             size = slowSymbol(*block.dc, word, &codeLength);
-            if (size < 0)
+            if (size < 0) {
+                pos = at();
                 return false;
+            }
         }
         int diff = 0;
         if (size) {
@@ -372,19 +382,22 @@ bool DcScanDecoder::decodeMcu(std::uint64_t& pos, std::int16_t* dc) const
         dc[b] = std::int16_t(diff);
         consume(codeLength + size);
         for (int k = 1; k < DCTSIZE2;) {
-            ensure();
+            refill();
             entry = block.ac->fast[word >> (64 - kLookupBits)];
             if (!entry) {
                 int length;
                 const int symbol = slowSymbol(*block.ac, word, &length);
-                if (symbol < 0)
+                if (symbol < 0) {
+                    pos = at();
                     return false;
+                }
                 entry = std::uint16_t((length + (symbol & 15)) | acAdvance(symbol) << 8);
             }
             consume(entry & 0xFF);
             k += entry >> 8;
         }
     }
+    pos = at();
     return true;
 }
 
