@@ -73,7 +73,7 @@ if command -v convert >/dev/null; then
   if command -v cjpeg >/dev/null; then
     convert -size 45x27 plasma:fractal -seed 7 "ppm:$tmp/p.ppm" &&
       cjpeg -restart 2 -sample 2x2 "$tmp/p.ppm" >"$tmp/r.jpg" &&
-      { printf '\x04'; cat "$tmp/r.jpg"; } >"$seeds/jpegdcscan/restarts.jpg"
+      { printf '\x04'; cat "$tmp/r.jpg"; } >"$seeds/jpegdcscan/made_restarts_2x2.jpg"
   fi
   rm -rf "$tmp"
 fi
