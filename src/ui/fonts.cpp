@@ -73,23 +73,31 @@ void installFontSubstitutions()
             QStringLiteral("Noto Sans CJK TC") });
 }
 
+namespace {
+
+// The design's face when it is installed, else its first stand-in that is: asked for by the
+// design's name, Qt would look up that name's aliases and fallbacks before it takes the stand-in
+// (a fontconfig substitution and sort, about 1 ms of start-up for the text font). Looked for in
+// the list of installed families: hasFamily would ask fontconfig for each name's aliases first.
+QString installedFace(const QString& design)
+{
+    installFontSubstitutions();
+    QStringList names = QFont::substitutes(design);
+    names.prepend(design);
+    const QStringList installed = QFontDatabase::families();
+    // In the database's own spelling: substitutes come lower-cased.
+    for (const QString& name : std::as_const(names))
+        for (const QString& family : installed)
+            if (family.compare(name, Qt::CaseInsensitive) == 0)
+                return family;
+    return design;
+}
+
+} // namespace
+
 QFont windowFont()
 {
-    // The design's face when it is installed, else its first stand-in that is: asked for by the
-    // design's name, Qt would look up that name's fallbacks too before it takes the stand-in (a
-    // fontconfig sort, about 0.4 ms of start-up). Looked for in the list of installed families:
-    // hasFamily would ask fontconfig for each name's aliases first (a substitution, 0.3 ms).
-    static const QString family = [] {
-        installFontSubstitutions();
-        const QString design = QStringLiteral("MS Sans Serif");
-        QStringList names = QFont::substitutes(design);
-        names.prepend(design);
-        const QStringList installed = QFontDatabase::families();
-        for (const QString& name : std::as_const(names))
-            if (installed.contains(name, Qt::CaseInsensitive))
-                return name;
-        return design;
-    }();
+    static const QString family = installedFace(QStringLiteral("MS Sans Serif"));
     QFont f(family);
     f.setPixelSize(11);
     return f;
@@ -97,7 +105,8 @@ QFont windowFont()
 
 QFont textFont(int pixelSize)
 {
-    QFont f(QStringLiteral("新細明體"));
+    static const QString family = installedFace(QStringLiteral("新細明體"));
+    QFont f(family);
     f.setPixelSize(pixelSize);
     return f;
 }

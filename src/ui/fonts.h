@@ -13,6 +13,8 @@ bool fontConfigurationLoaded(); // the above is done: a caller would not wait
 // The above, then our rendering rules and the design's font names mapped to installed faces
 // (the window's thread, before its first font).
 void installFontSubstitutions();
+// The design's fonts in the face that shows them: the design's own where installed, else its first
+// installed stand-in. The window's thread; waits for the font configuration.
 QFont windowFont(); // "MS Sans Serif", 11 px
 QFont textFont(int pixelSize = 16); // "新細明體"
 

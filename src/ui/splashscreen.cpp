@@ -17,9 +17,10 @@ constexpr std::size_t kWindowHeap = 4 << 20;
 
 } // namespace
 
-TPanel::TPanel(const QString& caption, QWidget* parent)
+TPanel::TPanel(const QString& caption, int pixelSize, QWidget* parent)
     : QWidget(parent)
     , caption_(caption)
+    , pixelSize_(pixelSize)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -35,6 +36,9 @@ void TPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
     qDrawShadePanel(&painter, rect(), palette(), false, 1);
+    // The text font is known once the configuration is read: given to the painter, not the
+    // panel, whose font changed here would ask for a second paint.
+    painter.setFont(vorundel::textFont(pixelSize_));
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(rect(), Qt::AlignCenter, caption_);
 }
@@ -45,9 +49,8 @@ Tsplashscreen::Tsplashscreen(QWidget* parent)
     setObjectName(QStringLiteral("splashscreen"));
     setWindowTitle(QStringLiteral("Vorundel"));
     setFixedSize(328, 141);
-    Panel1 = new TPanel(tr("載入中，請稍候..."), this);
+    Panel1 = new TPanel(tr("載入中，請稍候..."), 21, this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFont(vorundel::textFont(21));
     Panel1->setGeometry(rect());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

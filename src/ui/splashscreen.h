@@ -8,7 +8,7 @@
 class TPanel : public QWidget {
     Q_OBJECT
 public:
-    TPanel(const QString& caption, QWidget* parent);
+    TPanel(const QString& caption, int pixelSize, QWidget* parent); // caption in the text font
     QString caption() const { return caption_; }
 
 protected:
@@ -16,6 +16,7 @@ protected:
 
 private:
     QString caption_;
+    int pixelSize_;
 };
 
 class Tsplashscreen : public QWidget {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,7 @@ TEST_F(WindowFontsTest, EveryTextInTheWindowIsInTheTextFont)
             && !qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QMenu*>(w))
             continue;
         SCOPED_TRACE(w->objectName().toStdString());
-        EXPECT_EQ(w->font().family(), QStringLiteral("新細明體"));
+        EXPECT_EQ(w->font().family(), vorundel::textFont().family());
         EXPECT_EQ(w->font().pixelSize(), 16);
         ++texts;
     }
@@ -58,6 +61,32 @@ TEST_F(WindowFontsTest, EveryTextInTheWindowIsInTheTextFont)
     // the link menu; the menu bar's six menus, its overflow button and menu; the status line's
     // four labels and the page banner.
     EXPECT_EQ(texts, 32);
+}
+
+// Each design font asks for a face that is installed, so Qt resolves no alias of a name it lacks:
+// the design's own name where it is installed, else its first installed stand-in.
+TEST(FontsTest, DesignFontsAskForTheFaceTheyShow)
+{
+    vorundel::installFontSubstitutions();
+    const QStringList installed = QFontDatabase::families();
+    struct Case {
+        QString design;
+        QFont font;
+    };
+    for (const Case& c : { Case { QStringLiteral("新細明體"), vorundel::textFont() },
+             Case { QStringLiteral("MS Sans Serif"), vorundel::windowFont() } }) {
+        SCOPED_TRACE(c.design.toStdString());
+        QStringList names = QFont::substitutes(c.design);
+        names.prepend(c.design);
+        const auto first = std::find_if(names.begin(), names.end(),
+            [&](const QString& name) { return installed.contains(name, Qt::CaseInsensitive); });
+        if (first == names.end()) {
+            EXPECT_EQ(c.font.family(), c.design);
+            continue;
+        }
+        EXPECT_EQ(c.font.family().compare(*first, Qt::CaseInsensitive), 0) << c.font.family().toStdString();
+        EXPECT_EQ(QFontInfo(c.font).family(), c.font.family());
+    }
 }
 
 TEST(FontsTest, TextFontIsDrawnFromTheFacesBitmapsWhereItHasThem)
